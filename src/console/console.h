@@ -1,0 +1,75 @@
+// The console: the program's whole user interface, as the screens and jobs
+// use it. It owns the screen model, the current colour and the key queue,
+// and reaches the machine only through its ConsoleHost. Rows and columns
+// are 1-based; text is a string of code-page-437 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console_host.h"
+#include "console/screen.h"
+
+namespace corvan {
+
+// The Esc key as a one-character text.
+inline constexpr char kEscKey = 27;
+
+class Console {
+ public:
+  explicit Console(ConsoleHost& host);
+
+  // Blanks every cell (and pixel) and puts the cursor at row 1, column 1.
+  void ClearScreen();
+  // Moves the cursor.
+  void Locate(int16_t row, int16_t column);
+  // Makes the cursor invisible.
+  void HideCursor();
+  // Sets the foreground colour of text written from now on.
+  void SetColour(int16_t foreground);
+  // Writes text at the cursor and leaves the cursor after it.
+  void PrintText(std::string_view text);
+  // Writes text, then a line end; row 24's line end scrolls rows 1-24.
+  void PrintLine(std::string_view text);
+  // Selects text mode (0) or a graphics mode; the screen is blank afterwards.
+  void SetScreenMode(int16_t mode);
+  // Waits for a key and returns it as a one-character text.
+  std::string ReadKey();
+  // Returns a waiting key, or the empty text when none waits.
+  std::string PollKey();
+  // Waits until a key arrives and discards it.
+  void WaitAnyKey();
+  // Returns the first key typed that is Esc or, upper-cased, one of keys.
+  std::string ReadMenuKey(std::string_view keys);
+  // Pauses for whole seconds.
+  void SleepSeconds(int16_t seconds);
+  // Outlines the rectangle spanned by two corners in a graphics mode.
+  void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+  // Today's date as MM-DD-YYYY.
+  std::string CurrentDate();
+  // The time of day as HH:MM:SS.
+  std::string CurrentTime();
+
+  // Brings the display up to date, before the program switches or ends.
+  void Present();
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  int16_t colour() const { return colour_; }
+  const KeyQueue& keys() const { return keys_; }
+
+ private:
+  void PutChar(uint8_t ch);
+  void LineEnd();
+
+  ConsoleHost& host_;
+  Screen screen_;
+  KeyQueue keys_;
+  int16_t colour_ = 7;
+  // Set after a character lands in column 80: the next character goes to
+  // the next row, and a line end there moves down only once.
+  bool wrap_pending_ = false;
+};
+
+}  // namespace corvan

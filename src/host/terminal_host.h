@@ -1,0 +1,49 @@
+// The terminal host: the console's machine for the user, through ncursesw.
+// The 80x25 screen model is mirrored at the terminal's top-left corner in
+// code-page-437 glyphs and the PC colours. Keys are read in cbreak mode
+// without echo; waits block in poll() so that a waiting screen costs no
+// processor time. A terminal smaller than 80x25 shows a notice instead
+// until it is resized, and keys typed meanwhile are held back. The terminal
+// starts on the first frame and is restored on every way out: Shutdown, a
+// normal exit, SIGINT, SIGTERM and SIGHUP (exit status 128 + signal), and
+// the fatal signals.
+#pragma once
+
+#include <deque>
+
+struct screen;
+
+#include "console/console_host.h"
+
+namespace corvan {
+
+class TerminalHost : public ConsoleHost {
+ public:
+  TerminalHost() = default;
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void Present(Screen& screen) override;
+  void TakeKeys(Screen& screen, KeyQueue& queue, bool wait) override;
+  void Pause(Screen& screen, int delay_ms) override;
+  ClockReading Now() override;
+
+  // Restores the terminal; the host may start it again on the next frame.
+  void Shutdown();
+
+ private:
+  void Start(Screen& screen);
+  void Draw(Screen& screen);
+  void DrawNotice();
+  void ReadInput(Screen& screen);
+  void EndOnSignal();
+
+  struct screen* terminal_ = nullptr;
+  bool started_ = false;
+  bool too_small_ = false;
+  int cursor_shown_ = -1;
+  std::deque<uint8_t> pending_;
+};
+
+}  // namespace corvan
