@@ -24,6 +24,7 @@ void HeadlessHost::Type(std::string_view keys) {
 // Counts the frame and forgets the damage, as a display would.
 void HeadlessHost::Present(Screen& screen) {
   ++presents_;
+  if (screen.Damaged()) ++changed_presents_;
   screen.ClearDamage();
 }
 

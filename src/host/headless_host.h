@@ -31,6 +31,8 @@ class HeadlessHost : public ConsoleHost {
 
   const std::vector<int>& pauses_ms() const { return pauses_ms_; }
   int presents() const { return presents_; }
+  // Presents that had something new to show.
+  int changed_presents() const { return changed_presents_; }
   // Scripted keys not yet handed to the console.
   size_t keys_left() const { return script_.size(); }
 
@@ -39,6 +41,7 @@ class HeadlessHost : public ConsoleHost {
   ClockReading now_;
   std::vector<int> pauses_ms_;
   int presents_ = 0;
+  int changed_presents_ = 0;
 };
 
 }  // namespace corvan
