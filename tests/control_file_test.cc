@@ -14,10 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -42,7 +42,8 @@ Bytes ReadBytes(const std::string& name) {
 
 void WriteBytes(const std::string& name, const Bytes& bytes) {
   std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
@@ -78,7 +79,8 @@ TEST(ControlFileTest, NewFileGetsTheDefaultRecordByteForByte) {
     ASSERT_EQ(Update(record), std::nullopt);
 
     Bytes expected = Ascii("SAMPLE.DAT  03-07-1989");
-    const Bytes numbers = {0x09, 0, 0x0A, 0, 0x0B, 0, 0x0C, 0, 0x0D, 0, 0x0E, 0, 0x0F, 0, 0, 0, 0, 0};
+    const Bytes numbers = {0x09, 0,    0x0A, 0,    0x0B, 0, 0x0C, 0, 0x0D,
+                           0,    0x0E, 0,    0x0F, 0,    0, 0,    0, 0};
     expected.insert(expected.end(), numbers.begin(), numbers.end());
     const Bytes text = Ascii(kText);
     expected.insert(expected.end(), text.begin(), text.end());
@@ -296,7 +298,8 @@ ProgramRun RunProgramUnprivileged() {
     dup2(err_pipe[1], STDERR_FILENO);
     const int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, STDIN_FILENO);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(120);
     }
     execl(CORVAN_BINARY, CORVAN_BINARY, static_cast<char*>(nullptr));
@@ -355,12 +358,14 @@ TEST(ControlFileTest, UnusableFileEndsTheProgramWithOneLineAndNoScreen) {
     TempFolder folder;
     chmod(folder.path().c_str(), 0755);
     c.prepare(folder.path());
-    const Bytes before = std::filesystem::is_regular_file("Corvan.ctl") ? ReadBytes("Corvan.ctl") : Bytes{};
+    const Bytes before =
+        std::filesystem::is_regular_file("Corvan.ctl") ? ReadBytes("Corvan.ctl") : Bytes{};
 
     const ProgramRun run = RunProgramUnprivileged();
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, "") << "nothing may reach the screen";
-    EXPECT_THAT(run.err, ::testing::MatchesRegex("corvan: Corvan\\.ctl: cannot open: " + c.reason + "\n"));
+    EXPECT_THAT(run.err,
+                ::testing::MatchesRegex("corvan: Corvan\\.ctl: cannot open: " + c.reason + "\n"));
     if (!before.empty()) {
       EXPECT_EQ(ReadBytes("Corvan.ctl"), before);
     }

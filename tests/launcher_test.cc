@@ -33,12 +33,12 @@ TEST(HandOffTest, ParsesTheEnvironmentForm) {
       {nullptr, none},
       {"", none},
       {"96", none},
-      {"96,10:15:00", none},           // one comma only
-      {"96,123456789,0", none},        // text of nine characters
-      {"96,10:15\t00,0", none},        // unprintable character
+      {"96,10:15:00", none},     // one comma only
+      {"96,123456789,0", none},  // text of nine characters
+      {"96,10:15\t00,0", none},  // unprintable character
       {"abc,10:15:00,0", none},
       {"96,10:15:00,", none},
-      {"32768,x,0", none},             // beyond 16 bits
+      {"32768,x,0", none},  // beyond 16 bits
       {"+96,x,0", none},
       {" 96,x,0", none},
       {"96,x,0 ", none},
@@ -49,8 +49,8 @@ TEST(HandOffTest, ParsesTheEnvironmentForm) {
 }
 
 TEST(HandOffTest, FormattedBlockReadsBackUnchanged) {
-  for (const HandOffBlock& block : {HandOffBlock{69, "23:59:59", 0}, HandOffBlock{-1, "", -7},
-                                    HandOffBlock{96, "a,b", 3}}) {
+  for (const HandOffBlock& block :
+       {HandOffBlock{69, "23:59:59", 0}, HandOffBlock{-1, "", -7}, HandOffBlock{96, "a,b", 3}}) {
     EXPECT_EQ(ParseHandOff(FormatHandOff(block).c_str()), block);
   }
 }
@@ -113,8 +113,8 @@ TEST(StartUpTest, FirstStartSetsTheWorkingValuesFromANewControlFile) {
   EXPECT_EQ(program.frame_attribute, 1);
   EXPECT_EQ(program.control.lastRunDate, "03-07-1989");
   EXPECT_EQ(program.control.mainModuleText.size(), 41u);
-  for (const std::string* line : {&program.publisher.name, &program.publisher.street,
-                                  &program.publisher.city}) {
+  for (const std::string* line :
+       {&program.publisher.name, &program.publisher.street, &program.publisher.city}) {
     EXPECT_EQ(line->size(), 36u);
     const size_t left = line->find_first_not_of(' ');
     const size_t right = line->size() - 1 - line->find_last_not_of(' ');
@@ -153,8 +153,8 @@ TEST(StartUpTest, DispatchFollowsEachNamedStepUntilTheRunEnds) {
   steps.title_screen = EndIt;
   EXPECT_EQ(Dispatch(run.program, steps, NextStep::WelcomeScreen).exit_status, 0);
 
-  const RunEnd missing = Dispatch(run.program, StepTable{.welcome_screen = GoToTitle},
-                                  NextStep::WelcomeScreen);
+  const RunEnd missing =
+      Dispatch(run.program, StepTable{.welcome_screen = GoToTitle}, NextStep::WelcomeScreen);
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.message, "TitleScreen is not built yet");
 }

@@ -106,11 +106,16 @@ TEST(WelcomeScreenTest, EachMenuKeyNamesItsStep) {
     NextStep step;
   };
   const std::vector<Case> cases = {
-      {"R", NextStep::RegistrationFormPrint}, {"r", NextStep::RegistrationFormPrint},
-      {"V", NextStep::DocViewer},             {"v", NextStep::DocViewer},
-      {"P", NextStep::DocPrint},              {"p", NextStep::DocPrint},
-      {"B", NextStep::TitleScreen},           {"b", NextStep::TitleScreen},
-      {"Q", NextStep::ExitScreen},            {"q", NextStep::ExitScreen},
+      {"R", NextStep::RegistrationFormPrint},
+      {"r", NextStep::RegistrationFormPrint},
+      {"V", NextStep::DocViewer},
+      {"v", NextStep::DocViewer},
+      {"P", NextStep::DocPrint},
+      {"p", NextStep::DocPrint},
+      {"B", NextStep::TitleScreen},
+      {"b", NextStep::TitleScreen},
+      {"Q", NextStep::ExitScreen},
+      {"q", NextStep::ExitScreen},
       {"\x1b", NextStep::ExitScreen},
       // Keys outside the menu are dropped until an accepted one comes.
       {std::string("x\r1\0 E", 6) + "v", NextStep::DocViewer},

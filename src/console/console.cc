@@ -124,7 +124,9 @@ std::string Console::ReadMenuKey(std::string_view keys) {
 }
 
 // Pauses whole seconds.
-void Console::SleepSeconds(int16_t seconds) { host_.Pause(screen_, std::max<int>(seconds, 0) * 1000); }
+void Console::SleepSeconds(int16_t seconds) {
+  host_.Pause(screen_, std::max<int>(seconds, 0) * 1000);
+}
 
 // Draws the outline of a rectangle, corners in any order, clipped to the mode.
 void Console::DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {

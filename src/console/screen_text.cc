@@ -10,7 +10,8 @@ std::string ScreenCharacters(const Screen& screen) {
   std::string out;
   for (int row = 1; row <= kRows; ++row) {
     std::string bytes;
-    for (int column = 1; column <= kColumns; ++column) bytes += static_cast<char>(screen.At(row, column).ch);
+    for (int column = 1; column <= kColumns; ++column)
+      bytes += static_cast<char>(screen.At(row, column).ch);
     out += Cp437ToUtf8(bytes);
     out += '\n';
   }

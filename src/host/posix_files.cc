@@ -47,7 +47,7 @@ class PosixFile : public OpenFile {
   const std::string& name() const override { return name_; }
 
   bool Size(int64_t& size_bytes, FileError& error) override {
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd_, &info) != 0) return (error = LastError(), false);
     size_bytes = info.st_size;
     return true;
@@ -111,17 +111,22 @@ std::string MatchName(std::string_view name, std::vector<std::string> names) {
 // Maps errno values to the DOS codes the program reports.
 int16_t DosErrorCode(int error_number) {
   switch (error_number) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return 5;
-    default: return 31;
+    case ETXTBSY:
+      return 5;
+    default:
+      return 31;
   }
 }
 
@@ -146,7 +151,7 @@ std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess acc
     error = LastError();
     return nullptr;
   }
-  struct stat info{};
+  struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     error = FileError{DosErrorCode(EISDIR), std::strerror(EISDIR)};
     ::close(fd);

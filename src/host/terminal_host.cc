@@ -25,11 +25,11 @@ namespace corvan {
 namespace {
 
 // Colour indexes of a 256-colour terminal nearest the 16 PC colours.
-constexpr std::array<short, 16> kXterm256 = {16,  19,  34,  37,  124, 127, 130, 248,
-                                             240, 63,  83,  87,  203, 207, 227, 231};
+constexpr std::array<short, 16> kXterm256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                             240, 63, 83, 87, 203, 207, 227, 231};
 constexpr short kXterm256Black = 16;
 // ANSI colour numbers of the PC colours 0-7, in PC order.
-constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // Signals that end the program, and the one caught (0 while none is).

@@ -45,7 +45,8 @@ HandOffBlock ParseHandOff(const char* value) {
 
 // Joins the three values with commas.
 std::string FormatHandOff(const HandOffBlock& block) {
-  return std::to_string(block.status) + "," + block.sessionStart + "," + std::to_string(block.spare);
+  return std::to_string(block.status) + "," + block.sessionStart + "," +
+         std::to_string(block.spare);
 }
 
 }  // namespace corvan

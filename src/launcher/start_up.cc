@@ -11,14 +11,22 @@ constexpr size_t kPublisherWidth = 36;
 // The procedure the table holds for a step.
 StepProcedure ProcedureOf(const StepTable& steps, NextStep step) {
   switch (step) {
-    case NextStep::WelcomeScreen: return steps.welcome_screen;
-    case NextStep::TitleScreen: return steps.title_screen;
-    case NextStep::ExitScreen: return steps.exit_screen;
-    case NextStep::RegistrationFormPrint: return steps.registration_form_print;
-    case NextStep::DocPrint: return steps.doc_print;
-    case NextStep::DocViewer: return steps.doc_viewer;
-    case NextStep::Launch: return steps.launch;
-    case NextStep::EndProgram: return nullptr;
+    case NextStep::WelcomeScreen:
+      return steps.welcome_screen;
+    case NextStep::TitleScreen:
+      return steps.title_screen;
+    case NextStep::ExitScreen:
+      return steps.exit_screen;
+    case NextStep::RegistrationFormPrint:
+      return steps.registration_form_print;
+    case NextStep::DocPrint:
+      return steps.doc_print;
+    case NextStep::DocViewer:
+      return steps.doc_viewer;
+    case NextStep::Launch:
+      return steps.launch;
+    case NextStep::EndProgram:
+      return nullptr;
   }
   return nullptr;
 }
@@ -64,9 +72,12 @@ NextStep PrepareRun(Program& program, std::string& failure) {
   console.SetScreenMode(program.screen_mode_setting);
 
   switch (handoff.status) {
-    case STATUS_EXIT_SCREEN: return NextStep::ExitScreen;
-    case STATUS_TO_MAIN: return NextStep::TitleScreen;
-    default: return NextStep::WelcomeScreen;
+    case STATUS_EXIT_SCREEN:
+      return NextStep::ExitScreen;
+    case STATUS_TO_MAIN:
+      return NextStep::TitleScreen;
+    default:
+      return NextStep::WelcomeScreen;
   }
 }
 

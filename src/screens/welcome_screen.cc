@@ -59,11 +59,16 @@ NextStep WelcomeScreen(Program& program) {
 
   const std::string key = console.ReadMenuKey("PVRQB");
   switch (key[0]) {
-    case 'R': return NextStep::RegistrationFormPrint;
-    case 'V': return NextStep::DocViewer;
-    case 'P': return NextStep::DocPrint;
-    case 'B': return NextStep::TitleScreen;
-    default: return NextStep::ExitScreen;  // Q or Esc
+    case 'R':
+      return NextStep::RegistrationFormPrint;
+    case 'V':
+      return NextStep::DocViewer;
+    case 'P':
+      return NextStep::DocPrint;
+    case 'B':
+      return NextStep::TitleScreen;
+    default:
+      return NextStep::ExitScreen;  // Q or Esc
   }
 }
 
