@@ -288,7 +288,14 @@ std::string ReadAll(int fd) {
 
 constexpr uid_t kNobody = 65534;
 
+// The program's build folder may be closed to other users, so the run uses
+// a copy of the program that the ordinary user can reach.
 ProgramRun RunProgramUnprivileged() {
+  TempFolder copy_folder;
+  chmod(copy_folder.path().c_str(), 0755);
+  const std::filesystem::path program = copy_folder.path() / "corvan";
+  std::filesystem::copy_file(CORVAN_BINARY, program);
+  std::filesystem::current_path(copy_folder.previous());
   int out_pipe[2], err_pipe[2];
   EXPECT_EQ(pipe(out_pipe), 0);
   EXPECT_EQ(pipe(err_pipe), 0);
@@ -302,7 +309,7 @@ ProgramRun RunProgramUnprivileged() {
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(120);
     }
-    execl(CORVAN_BINARY, CORVAN_BINARY, static_cast<char*>(nullptr));
+    execl(program.c_str(), "corvan", static_cast<char*>(nullptr));
     _exit(121);
   }
   close(out_pipe[1]);

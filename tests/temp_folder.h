@@ -28,6 +28,8 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The folder that was current before this one was entered.
+  const std::filesystem::path& previous() const { return previous_; }
 
  private:
   std::filesystem::path previous_;
