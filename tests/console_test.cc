@@ -5,15 +5,16 @@
 // order, clipping in the 200-line modes, nothing in text mode), the key
 // routines against the headless host's scripted keys, clock formatting and
 // the code-page-437 conversions. Everything is checked on the screen model.
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "console/attributes.h"
-#include "console/console.h"
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "host/headless_host.h"
@@ -291,7 +292,7 @@ TEST_F(ConsoleTest, WrittenCellsTakeTheCurrentColourOnBlack) {
     uint8_t attribute;
   };
   const Case cases[] = {
-      {1, 0x01}, {9, 0x09}, {14, 0x0E}, {15, 0x0F},
+      {1, 0x01},  {9, 0x09},  {14, 0x0E}, {15, 0x0F},
       {16, 0x80}, {20, 0x84}, {31, 0x8F},  // blinking colours set bit 7
   };
   int16_t column = 1;
@@ -419,7 +420,7 @@ TEST_F(ConsoleTest, DrawRectDrawsTheOutlineOnly) {
                   Point{160, 29}, Point{160, 300}, Point{0, 150}, Point{320, 150}}) {
     EXPECT_EQ(screen.Pixel(p.x, p.y), 12) << p.x << "," << p.y;
   }
-  for (Point p : {Point{1, 30}, Point{319, 299}, Point{160, 150},                  // inside
+  for (Point p : {Point{1, 30}, Point{319, 299}, Point{160, 150},                   // inside
                   Point{321, 29}, Point{0, 28}, Point{0, 301}, Point{321, 300}}) {  // outside
     EXPECT_EQ(screen.Pixel(p.x, p.y), 0) << p.x << "," << p.y;
   }
@@ -441,8 +442,8 @@ TEST_F(ConsoleTest, DrawRectAcceptsCornersInAnyOrder) {
   struct Corners {
     int16_t x1, y1, x2, y2;
   };
-  const Corners orders[] = {{0, 29, 320, 300}, {320, 300, 0, 29}, {320, 29, 0, 300},
-                            {0, 300, 320, 29}};
+  const Corners orders[] = {
+      {0, 29, 320, 300}, {320, 300, 0, 29}, {320, 29, 0, 300}, {0, 300, 320, 29}};
   console_.SetScreenMode(9);
   console_.DrawRect(orders[0].x1, orders[0].y1, orders[0].x2, orders[0].y2, 10);
   const std::vector<uint8_t> reference = Pixels(console_.screen());
@@ -520,13 +521,13 @@ TEST_F(ConsoleTest, ReadMenuKeyReturnsTheFirstAcceptedKey) {
     std::string expected;
   };
   const Case cases[] = {
-      {"PVRQB", "xp", "P"},                  // x ignored, p upper-cased
-      {"PVRQB", "\x1b", "\x1b"},             // Esc always accepted
-      {"BQ", "\x1b", "\x1b"},                //
-      {"BQ", "pq", "Q"},                     // p is not in this menu
-      {"PQB", "1 ?b", "B"},                  //
-      {"PVRQB", std::string("\0v", 2), "V"}, // a key without a character
-      {"PVRQB", "R", "R"},                   //
+      {"PVRQB", "xp", "P"},                   // x ignored, p upper-cased
+      {"PVRQB", "\x1b", "\x1b"},              // Esc always accepted
+      {"BQ", "\x1b", "\x1b"},                 //
+      {"BQ", "pq", "Q"},                      // p is not in this menu
+      {"PQB", "1 ?b", "B"},                   //
+      {"PVRQB", std::string("\0v", 2), "V"},  // a key without a character
+      {"PVRQB", "R", "R"},                    //
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.keys << " typed " << testing::PrintToString(c.typed));
@@ -602,8 +603,10 @@ TEST_F(ConsoleTest, CurrentTimeIsHoursMinutesSecondsWithLeadingZeros) {
     int hour, minute, second;
     const char* text;
   };
-  const Case cases[] = {
-      {21, 5, 9, "21:05:09"}, {0, 0, 0, "00:00:00"}, {9, 30, 0, "09:30:00"}, {23, 59, 59, "23:59:59"}};
+  const Case cases[] = {{21, 5, 9, "21:05:09"},
+                        {0, 0, 0, "00:00:00"},
+                        {9, 30, 0, "09:30:00"},
+                        {23, 59, 59, "23:59:59"}};
   for (const Case& c : cases) {
     host_.SetClock(ClockReading{1990, 6, 15, c.hour, c.minute, c.second});
     EXPECT_EQ(console_.CurrentTime(), c.text);
