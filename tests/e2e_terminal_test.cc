@@ -255,8 +255,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Starts the program in folder with a terminal of the session's size.
-  void Start(const std::filesystem::path& folder) {
+  // Starts the program in folder with a terminal of the session's size,
+  // announced to it as the terminal type term.
+  void Start(const std::filesystem::path& folder, std::string_view term = "xterm-256color") {
     int rows = 0;
     int columns = 0;
     vterm_get_size(vterm_, &rows, &columns);
@@ -275,7 +276,7 @@ class TerminalSession {
       }
       environment.emplace_back(variable);
     }
-    environment.emplace_back("TERM=xterm-256color");
+    environment.emplace_back("TERM=" + std::string(term));
     environment.emplace_back("LANG=C.UTF-8");
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
@@ -526,7 +527,9 @@ bool Contains(const std::string& text, std::string_view part) {
 class TerminalTest : public ::testing::Test {
  protected:
   // Starts the program in this test's folder, in a terminal of the session's size.
-  void Launch(TerminalSession& session) { session.Start(folder_.path()); }
+  void Launch(TerminalSession& session, std::string_view term = "xterm-256color") {
+    session.Start(folder_.path(), term);
+  }
 
   // Starts the program at 80x25 and waits until the welcome screen stands
   // complete, with nothing more coming.
@@ -700,6 +703,45 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeAndHoldsKeysUntilResized) {
   ExpectTerminalRestored(session);
   const std::string text = session.Shot().Text();
   EXPECT_TRUE(Contains(text, "corvan: TitleScreen is not built yet")) << text;
+}
+
+}  // namespace
+}  // namespace corvan
+
+namespace corvan {
+namespace {
+
+// Terminals with fewer colours get the ANSI colours in PC order: PC blue 1 is
+// ANSI 4, PC red 4 is ANSI 1, and so on; with eight colours the bright half
+// is the same colour in bold.
+TEST_F(TerminalTest, FewerColoursMapToTheAnsiColoursInPcOrder) {
+  struct Place {
+    int row, column, pc_colour;
+  };
+  // The banner (10), the notice (11), the R (12), the P (14), the V (13),
+  // the dashes (9) and the menu row (15), at 1-based rows and columns.
+  const std::vector<Place> places = {{1, 21, 10},  {6, 4, 11}, {9, 54, 12}, {9, 66, 14},
+                                     {10, 50, 13}, {13, 6, 9}, {24, 5, 15}};
+  constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (const char* term : {"xterm-16color", "xterm"}) {
+    SCOPED_TRACE(term);
+    const bool sixteen = std::string_view(term) == "xterm-16color";
+    TerminalSession session(kFullRows, kFullColumns);
+    ASSERT_NO_FATAL_FAILURE(Launch(session, term));
+    ASSERT_TRUE(session.PumpUntil([&] { return Contains(session.Shot().Text(), "Enter:  ("); }));
+    ASSERT_TRUE(session.PumpUntilQuiet());
+    const ScreenShot shot = session.Shot();
+    for (const Place& place : places) {
+      const VTermScreenCell& cell = shot.At(place.row - 1, place.column - 1);
+      const int ansi = kAnsiOfPc[place.pc_colour & 7];
+      const int expected = sixteen ? ansi + (place.pc_colour & 8) : ansi;
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg)) << DescribeColour(cell.fg);
+      EXPECT_EQ(cell.fg.indexed.idx, expected) << "row " << place.row << " column " << place.column;
+      EXPECT_EQ(cell.attrs.bold != 0, !sixteen && place.pc_colour >= 8)
+          << "row " << place.row << " column " << place.column;
+      EXPECT_TRUE(IsBlack(cell.bg)) << DescribeColour(cell.bg);
+    }
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void Screen::SetMode(int16_t mode) {
 int Screen::pixel_height() const { return (mode_ == 2 || mode_ == 8) ? 200 : kPixelHeight; }
 
 // Pixel height of one character cell in the current graphics mode.
-int Screen::cell_height() const { return pixel_height() / kRows >= 14 ? 14 : 8; }
+int Screen::cell_height() const { return pixel_height() == 200 ? 8 : 14; }
 
 // Reads one pixel of the plane.
 uint8_t Screen::Pixel(int x, int y) const {
