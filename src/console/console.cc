@@ -88,23 +88,26 @@ void Console::SetScreenMode(int16_t mode) {
   wrap_pending_ = false;
 }
 
-// Blocks until a key is queued, then takes it.
-std::string Console::ReadKey() {
-  do {
-    host_.TakeKeys(screen_, keys_, keys_.empty());
-  } while (keys_.empty());
+// Removes the oldest queued key; the empty text when none is queued.
+std::string Console::TakeQueuedKey() {
+  if (keys_.empty()) return {};
   const uint8_t key = keys_.front();
   keys_.pop_front();
   return std::string(1, static_cast<char>(key));
 }
 
+// Blocks until a key is queued, then takes it.
+std::string Console::ReadKey() {
+  do {
+    host_.TakeKeys(screen_, keys_, keys_.empty());
+  } while (keys_.empty());
+  return TakeQueuedKey();
+}
+
 // Takes a waiting key without waiting.
 std::string Console::PollKey() {
   host_.TakeKeys(screen_, keys_, false);
-  if (keys_.empty()) return {};
-  const uint8_t key = keys_.front();
-  keys_.pop_front();
-  return std::string(1, static_cast<char>(key));
+  return TakeQueuedKey();
 }
 
 // Polls until a key comes; between polls it blocks in the host instead of
@@ -159,8 +162,5 @@ std::string Console::CurrentTime() {
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
   return text;
 }
-
-// Shows the model as it stands.
-void Console::Present() { host_.Present(screen_); }
 
 }  // namespace corvan

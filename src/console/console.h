@@ -51,9 +51,6 @@ class Console {
   // The time of day as HH:MM:SS.
   std::string CurrentTime();
 
-  // Brings the display up to date, before the program switches or ends.
-  void Present();
-
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
   int16_t colour() const { return colour_; }
@@ -61,6 +58,7 @@ class Console {
 
  private:
   void PutChar(uint8_t ch);
+  std::string TakeQueuedKey();
   void LineEnd();
 
   ConsoleHost& host_;

@@ -12,6 +12,8 @@ namespace corvan {
 char32_t Cp437ToUnicode(uint8_t byte);
 // The CP437 byte whose glyph is code_point; false when none shows it.
 bool UnicodeToCp437(char32_t code_point, uint8_t& byte);
+// Appends one Unicode code point to out as UTF-8.
+void AppendUtf8(char32_t code_point, std::string& out);
 // A CP437 string as UTF-8 text.
 std::string Cp437ToUtf8(std::string_view text);
 // A UTF-8 text as CP437 bytes; characters the set lacks become '?'.

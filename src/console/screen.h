@@ -66,7 +66,6 @@ class Screen {
   // Damage since the last ClearDamage.
   bool RowDamaged(int row) const { return damaged_rows_.test(row - 1); }
   bool PixelsDamaged() const { return pixels_damaged_; }
-  bool CursorDamaged() const { return cursor_damaged_; }
   bool Damaged() const { return damaged_rows_.any() || pixels_damaged_ || cursor_damaged_; }
   // Marks everything damaged, for a display that must redraw from scratch.
   void DamageAll();
