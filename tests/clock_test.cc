@@ -97,16 +97,31 @@ TEST(TimeReportTest, PrintsTheThreeRowsOnTheTwelveHourClock) {
   };
   const std::string pad21(24, ' '), pad22(21, ' '), pad23(19, ' ');
   const std::vector<Case> cases = {
-      {15, 4, 9, "09:30:00",
-       {pad21 + " The Current Time is: 3:04:09 PM", pad22 + " You Began This Session at: 9:30:00 AM",
+      {15,
+       4,
+       9,
+       "09:30:00",
+       {pad21 + " The Current Time is: 3:04:09 PM",
+        pad22 + " You Began This Session at: 9:30:00 AM",
         pad23 + " Time spent in CV-MBY (HH:MM:SS): 05:34:09"}},
-      {0, 10, 0, "23:50:00",
-       {pad21 + " The Current Time is: 0:10:00 AM", pad22 + " You Began This Session at: 11:50:00 PM",
+      {0,
+       10,
+       0,
+       "23:50:00",
+       {pad21 + " The Current Time is: 0:10:00 AM",
+        pad22 + " You Began This Session at: 11:50:00 PM",
         pad23 + " Time spent in CV-MBY (HH:MM:SS): 00:20:00"}},
-      {12, 30, 0, "12:00:00",
-       {pad21 + " The Current Time is: 12:30:00 PM", pad22 + " You Began This Session at: 12:00:00 PM",
+      {12,
+       30,
+       0,
+       "12:00:00",
+       {pad21 + " The Current Time is: 12:30:00 PM",
+        pad22 + " You Began This Session at: 12:00:00 PM",
         pad23 + " Time spent in CV-MBY (HH:MM:SS): 00:30:00"}},
-      {10, 0, 0, "",
+      {10,
+       0,
+       0,
+       "",
        {pad21 + " The Current Time is: 10:00:00 AM", pad22 + " You Began This Session at: 0 AM",
         pad23 + " Time spent in CV-MBY (HH:MM:SS): ERROR"}},
   };
@@ -140,7 +155,7 @@ TEST(TimeReportTest, TwelveHourClockOfTheLeadingNumber) {
     int hour;
     std::string suffix;
   };
-  const std::vector<Case> cases = {{"00:00:00", 0, " AM"}, {"11:59:59", 11, " AM"},
+  const std::vector<Case> cases = {{"00:00:00", 0, " AM"},  {"11:59:59", 11, " AM"},
                                    {"12:00:00", 12, " PM"}, {"13:00:00", 1, " PM"},
                                    {"23:59:59", 11, " PM"}, {"", 0, " AM"},
                                    {"xx:00:00", 0, " AM"},  {"7:05:00", 7, " AM"}};

@@ -229,9 +229,9 @@ TEST_F(TerminalTest, SmallTerminalShowsANoticeAndHoldsKeysUntilResized) {
   EXPECT_FALSE(Contains(session.Shot().Text(), "Welcome to"));
 
   session.Resize(kFullRows, kFullColumns);
-  ASSERT_TRUE(session.PumpUntil(
-      [&] { return Contains(session.Shot().Text(), "Press any Key to Begin"); }))
-      << "the held key was not taken after the resize:\n"
+  ASSERT_TRUE(session.PumpUntil([&] {
+    return Contains(session.Shot().Text(), "Press any Key to Begin");
+  })) << "the held key was not taken after the resize:\n"
       << session.Shot().Text();
   EXPECT_FALSE(session.Exited());
 }

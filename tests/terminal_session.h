@@ -137,7 +137,7 @@ enum class Extent { kWhole, kAboveBottomRow };
 // Compares a terminal screen with the console model: size, every cell's
 // glyph, foreground, background and blink, the cursor's place and visibility.
 inline ::testing::AssertionResult ShowsModel(const ScreenShot& shot, const Screen& model,
-                                      Extent extent = Extent::kWhole) {
+                                             Extent extent = Extent::kWhole) {
   if (shot.rows != kRows || shot.columns != kColumns) {
     return ::testing::AssertionFailure() << "terminal is " << shot.columns << "x" << shot.rows;
   }
@@ -184,7 +184,6 @@ inline ::testing::AssertionResult ShowsModel(const ScreenShot& shot, const Scree
          << shot.Text();
 }
 
-
 // The program running in a pseudo-terminal whose output feeds a libvterm
 // terminal. The child is killed and reaped when the session ends early.
 class TerminalSession {
@@ -229,8 +228,8 @@ class TerminalSession {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view variable = *entry;
       const std::string_view name = variable.substr(0, variable.find('='));
-      if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "TERM" || name == "LANG" || name == "LINES" ||
-          name == "COLUMNS" || name.starts_with("LC_")) {
+      if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "TERM" ||
+          name == "LANG" || name == "LINES" || name == "COLUMNS" || name.starts_with("LC_")) {
         continue;
       }
       environment.emplace_back(variable);
@@ -467,7 +466,9 @@ inline std::string ExitDescription(int status) {
   return "wait status " + std::to_string(status);
 }
 
-inline std::string ExitWith(int exit_status) { return "exit status " + std::to_string(exit_status); }
+inline std::string ExitWith(int exit_status) {
+  return "exit status " + std::to_string(exit_status);
+}
 
 // The terminal is as the program found it: main screen, cursor shown, and
 // the line discipline echoing and editing lines again.
