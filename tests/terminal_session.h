@@ -228,8 +228,9 @@ class TerminalSession {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view variable = *entry;
       const std::string_view name = variable.substr(0, variable.find('='));
-      if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "TERM" ||
-          name == "LANG" || name == "LINES" || name == "COLUMNS" || name.starts_with("LC_")) {
+      if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
+          name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
+          name.starts_with("LC_")) {
         continue;
       }
       environment.emplace_back(variable);

@@ -2,8 +2,9 @@
 // (CORVAN_HANDOFF), the path of the running program into CORVAN_LAUNCHER so
 // that the other program can hand back, and the process is replaced (exec)
 // by the program file from the current folder, its name matched ignoring
-// case. The terminal is handed over as it stands, its modes restored but
-// the screen left showing.
+// case. The terminal is handed over restored, inside a synchronized update
+// that keeps the last screen showing, where the terminal supports it, until
+// the next program draws.
 #pragma once
 
 #include <string>

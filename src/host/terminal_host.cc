@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -65,6 +66,22 @@ void OnFatalSignal(int signal_number) {
   raise(signal_number);
 }
 
+// Control sequences that begin and end a synchronized update: the terminal
+// holds the screen as it is until the update ends (terminals without them
+// ignore both).
+constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
+constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
+
+// Writes bytes straight to the terminal.
+void WriteBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
 // Restores the terminal when the program exits without Shutdown.
 void ShutdownAtExit() {
   if (g_active_host != nullptr) g_active_host->Shutdown();
@@ -104,6 +121,9 @@ TerminalHost::~TerminalHost() { Shutdown(); }
 
 // Brings the terminal up: locale, curses modes, colours, signals.
 void TerminalHost::Start(Screen& screen) {
+  const char* switching = std::getenv(kSwitchingVariable);
+  end_synchronized_update_ = switching != nullptr && std::strcmp(switching, "1") == 0;
+  unsetenv(kSwitchingVariable);
   ChooseUtf8Locale();
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   terminal_ = newterm(nullptr, stdout, stdin);
@@ -184,27 +204,21 @@ void TerminalHost::Shutdown() {
   for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
 }
 
-// Leaves the screen showing and puts the terminal modes back as they were
-// found, for the next program to start from.
+// Hands the terminal over restored, as at the program's own end, inside a
+// synchronized update: a terminal that knows it keeps showing this screen
+// (" Please Wait ") until the next program has drawn its first frame; the
+// mark in the environment asks that program to end the update then.
 void TerminalHost::HandOver() {
   if (!started_) return;
-  if (const char* keypad_off = tigetstr("rmkx");
-      keypad_off != nullptr && keypad_off != reinterpret_cast<char*>(-1)) {
-    putp(keypad_off);
-  }
-  std::fflush(stdout);
-  reset_shell_mode();
+  WriteBytes(kBeginSynchronizedUpdate);
+  Shutdown();
+  setenv(kSwitchingVariable, "1", 1);
 }
 
-// Returns to the program's own terminal modes.
+// Ends the synchronized update of a hand-over that did not happen.
 void TerminalHost::TakeBack() {
-  if (!started_) return;
-  reset_prog_mode();
-  if (const char* keypad_on = tigetstr("smkx");
-      keypad_on != nullptr && keypad_on != reinterpret_cast<char*>(-1)) {
-    putp(keypad_on);
-  }
-  std::fflush(stdout);
+  unsetenv(kSwitchingVariable);
+  WriteBytes(kEndSynchronizedUpdate);
 }
 
 // Ends the program when an ending signal has arrived.
@@ -261,6 +275,10 @@ void TerminalHost::Present(Screen& screen) {
     Draw(screen);
   }
   screen.ClearDamage();
+  if (end_synchronized_update_) {
+    end_synchronized_update_ = false;
+    WriteBytes(kEndSynchronizedUpdate);
+  }
 }
 
 // Reads everything the terminal has sent: keys into pending_, resizes drawn.

@@ -17,6 +17,9 @@ struct screen;
 
 namespace corvan {
 
+// The mark a program handing the terminal over leaves for the next one.
+inline constexpr const char* kSwitchingVariable = "CORVAN_SWITCHING";
+
 class TerminalHost : public ConsoleHost {
  public:
   TerminalHost() = default;
@@ -31,10 +34,10 @@ class TerminalHost : public ConsoleHost {
 
   // Restores the terminal; the host may start it again on the next frame.
   void Shutdown();
-  // Hands the terminal to the program that replaces this one: the terminal
-  // modes are restored but the screen is left as it stands.
+  // Hands the terminal to the program that replaces this one: restored as
+  // at the end, while the screen stays showing where the terminal can.
   void HandOver();
-  // Takes the terminal back after a hand-over that did not happen.
+  // Undoes what HandOver left pending when the switch did not happen.
   void TakeBack();
 
  private:
@@ -47,6 +50,9 @@ class TerminalHost : public ConsoleHost {
   struct screen* terminal_ = nullptr;
   bool started_ = false;
   bool too_small_ = false;
+  // Set when the previous program handed the terminal over inside a
+  // synchronized update, which the first frame ends.
+  bool end_synchronized_update_ = false;
   int cursor_shown_ = -1;
   std::deque<uint8_t> pending_;
 };

@@ -1,0 +1,171 @@
+// End-to-end tests of a whole session through the real programs: the
+// front-end and the stand-in main module run in a pseudo-terminal read
+// through libvterm. The session goes welcome, B, the title screen, a key,
+// the main module, X, the exit screen, B, the main module again, X, the
+// exit screen again and Q; the exit screen keeps counting from the first
+// start. A switch that cannot find CVMain.ovl ends with a report, and a
+// start with a hand-off block in the environment goes straight to the exit
+// screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "clock/time_report.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "host/headless_host.h"
+#include "host/posix_files.h"
+#include "launcher/start_up.h"
+#include "screens/title_screen.h"
+#include "temp_folder.h"
+#include "terminal_session.h"
+
+namespace corvan {
+namespace {
+
+using namespace e2e;
+
+// The title screen as the console model holds it for a run on date, drawn
+// by the headless host in a folder of its own.
+Screen ExpectedTitleScreen(const ClockReading& date) {
+  testing::TempFolder folder;
+  HeadlessHost host;
+  host.SetClock(date);
+  Console console(host);
+  PosixFiles files;
+  Program program(console, files);
+  std::string failure;
+  PrepareRun(program, failure);
+  EXPECT_THROW(TitleScreen(program), KeysExhausted);
+  return console.screen();
+}
+
+// Today's date on the local clock.
+ClockReading Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0};
+}
+
+// A time of day as the exit screen's second report row shows it:
+// " 9:30:00 AM" for 09:30:00.
+std::string AsReported(const std::string& time) {
+  const ClockHour clock = TwelveHourClock(time);
+  return " " + std::to_string(clock.hour) + time.substr(2) + clock.suffix;
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  // Waits until the terminal shows text; false (with the screen in the
+  // failure message) when it never does.
+  ::testing::AssertionResult Shows(TerminalSession& session, std::string_view text) {
+    if (session.PumpUntil([&] { return Contains(session.Shot().Text(), text); }) &&
+        session.PumpUntilQuiet()) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "never showed \"" << text << "\":\n"
+                                         << session.Shot().Text();
+  }
+
+  // The session start the stand-in main module says it received.
+  static std::string StartShownByTheMainModule(const TerminalSession& session) {
+    const std::string text = session.Shot().Text();
+    const std::string label = "session began at ";
+    const size_t at = text.find(label);
+    return at == std::string::npos ? "" : text.substr(at + label.size(), 8);
+  }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
+  std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder_.path() / "CVMain.ovl");
+  const Screen expected_title = ExpectedTitleScreen(Today());
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder_.path());
+  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+
+  session.Type("b");
+  ASSERT_TRUE(Shows(session, "Press any Key to Begin"));
+  EXPECT_TRUE(ShowsModel(session.Shot(), expected_title));
+
+  session.Type("x");
+  ASSERT_TRUE(Shows(session, "Main Module (stand-in)"));
+  EXPECT_TRUE(Contains(session.Shot().Text(), "status 69"));
+  EXPECT_TRUE(Contains(session.Shot().Text(), "SAMPLE.DAT"));
+  EXPECT_TRUE(Contains(session.Shot().Text(), std::string(kMainModuleText)));
+  const std::string first_start = StartShownByTheMainModule(session);
+  ASSERT_EQ(first_start.size(), 8u) << session.Shot().Text();
+
+  // Let the clock move on, so that a start counted afresh would show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (int visit = 1; visit <= 2; ++visit) {
+    session.Type("x");
+    ASSERT_TRUE(Shows(session, "Bye for Now !")) << "visit " << visit;
+    const std::string text = session.Shot().Text();
+    EXPECT_TRUE(Contains(text, " You Began This Session at:" + AsReported(first_start)))
+        << "visit " << visit << "\n"
+        << text;
+    // The frame lies on rows 2 and 24 and columns 1 and 80.
+    const ScreenShot shot = session.Shot();
+    EXPECT_EQ(shot.Char(1, 0), U'╔');
+    EXPECT_EQ(shot.Char(1, 79), U'╗');
+    EXPECT_EQ(shot.Char(23, 0), U'╚');
+    EXPECT_EQ(shot.Char(23, 79), U'╝');
+    if (visit == 2) break;
+
+    session.Type("b");  // straight back to the main module, no title screen
+    ASSERT_TRUE(Shows(session, "Main Module (stand-in)"));
+    EXPECT_EQ(StartShownByTheMainModule(session), first_start);
+  }
+
+  session.Type("q");
+  ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
+  // Four switches later the user's cursor is back where it stood before.
+  EXPECT_EQ(session.Shot().cursor.row, 0);
+  EXPECT_EQ(session.Shot().cursor.col, 0);
+}
+
+TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder_.path());
+  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  session.Type("b");
+  ASSERT_TRUE(Shows(session, "Press any Key to Begin"));
+  session.Type("x");
+  ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(1));
+  ExpectTerminalRestored(session);
+  // The notice stood on the screen when the program let the terminal go.
+  ASSERT_TRUE(session.alternate_screen_at_exit().has_value());
+  const ScreenShot& last = *session.alternate_screen_at_exit();
+  std::string row24;
+  for (int column = 33; column < 46; ++column) AppendUtf8(last.Char(23, column), row24);
+  EXPECT_EQ(row24, " Please Wait ") << last.Text();
+  const std::string text = session.Shot().Text();
+  EXPECT_TRUE(Contains(text, "corvan: cannot start CVMain.ovl: No such file or directory")) << text;
+}
+
+TEST_F(SessionTest, HandOffInTheEnvironmentShowsTheExitScreenFirst) {
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder_.path(), "xterm-256color", {"CORVAN_HANDOFF=96,10:15:00,0"});
+  ASSERT_TRUE(Shows(session, "Bye for Now !"));
+  EXPECT_TRUE(Contains(session.Shot().Text(), " You Began This Session at: 10:15:00 AM "))
+      << session.Shot().Text();
+  EXPECT_FALSE(Contains(session.Shot().Text(), "Welcome to"));
+  session.Type("\x1b");
+  ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
+}
+
+}  // namespace
+}  // namespace corvan
