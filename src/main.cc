@@ -4,7 +4,10 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "docs/doc_viewer.h"
+#include "docs/print_jobs.h"
 #include "host/posix_files.h"
+#include "host/printer_targets.h"
 #include "host/terminal_host.h"
 #include "launcher/start_up.h"
 #include "screens/welcome_screen.h"
@@ -15,9 +18,14 @@ int main() {
   corvan::Console console(terminal);
   corvan::Program program(console, files);
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
+  const auto printer = corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable));
+  program.printer = printer.get();
 
   corvan::StepTable steps;
   steps.welcome_screen = corvan::WelcomeScreen;
+  steps.doc_viewer = corvan::DocViewer;
+  steps.doc_print = corvan::DocPrint;
+  steps.registration_form_print = corvan::RegistrationFormPrint;
 
   const corvan::RunEnd end = corvan::StartUp(program, steps);
   terminal.Shutdown();

@@ -14,6 +14,8 @@
 
 namespace corvan {
 
+class PrinterPort;
+
 // The publisher's name, street and city lines (36 characters each, centred)
 // and phone (14 characters).
 struct PublisherLines {
@@ -31,6 +33,8 @@ struct Program {
 
   Console& console;
   FileService& files;
+  // Printer port 1; set by the program's entry, none in most tests.
+  PrinterPort* printer = nullptr;
   HandOffBlock handoff;
   ControlRecord control;
 

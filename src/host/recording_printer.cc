@@ -1,0 +1,30 @@
+// Recording what is printed, for tests.
+#include "host/recording_printer.h"
+
+namespace corvan {
+
+// Opens a new job's record.
+void RecordingPrinter::BeginJob() { jobs_.emplace_back(); }
+
+// Counts down the checks that find the printer not ready.
+bool RecordingPrinter::NotReady() {
+  ++ready_checks_;
+  if (not_ready_checks_ == 0) return false;
+  if (not_ready_checks_ > 0) --not_ready_checks_;
+  return true;
+}
+
+// Keeps the bytes with the current job.
+void RecordingPrinter::Send(std::string_view bytes) {
+  if (jobs_.empty()) jobs_.emplace_back();
+  jobs_.back().append(bytes);
+}
+
+// Joins the jobs.
+std::string RecordingPrinter::bytes() const {
+  std::string all;
+  for (const std::string& job : jobs_) all += job;
+  return all;
+}
+
+}  // namespace corvan
