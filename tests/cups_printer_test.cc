@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using corvan::testing::DocsRun;
+using corvan::testing::ReadWholeFile;
 using corvan::testing::ScreenRow;
 using corvan::testing::WriteFile;
 
@@ -50,14 +51,6 @@ bool WaitFor(Done done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
-}
-
-// The whole content of a file, empty when missing.
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // A private CUPS scheduler with four raw queues: "Raw" (the default),
@@ -170,9 +163,9 @@ TEST_F(CupsPrinterTest, ADocumentationPrintArrivesAsOneRawJob) {
             "              Printout of Documentation appears to be Successful!");
   const std::string expected =
       std::string("\x1by\r\nRead me.\r\n\f\r\nThe manual,\r\nwith bytes \x01\xb0\xff.\r\n\f\r\n");
-  const fs::path output = server_->Output("Other");
-  EXPECT_TRUE(WaitFor([&] { return ReadFile(output).size() >= expected.size(); }));
-  EXPECT_EQ(ReadFile(output), expected);
+  const std::string output = server_->Output("Other").string();
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(output).size() >= expected.size(); }));
+  EXPECT_EQ(ReadWholeFile(output), expected);
 }
 
 TEST_F(CupsPrinterTest, TheDefaultQueueTakesTheRegistrationForm) {
@@ -184,9 +177,9 @@ TEST_F(CupsPrinterTest, TheDefaultQueueTakesTheRegistrationForm) {
   CupsPrinter printer("");
   run.program.printer = &printer;
   EXPECT_EQ(RegistrationFormPrint(run.program), NextStep::TitleScreen);
-  const fs::path output = server_->Output("Raw");
-  EXPECT_TRUE(WaitFor([&] { return ReadFile(output).size() >= expected.size(); }));
-  EXPECT_EQ(ReadFile(output), expected);
+  const std::string output = server_->Output("Raw").string();
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(output).size() >= expected.size(); }));
+  EXPECT_EQ(ReadWholeFile(output), expected);
 }
 
 TEST_F(CupsPrinterTest, QueuesThatCannotTakeAJobAreNotReady) {

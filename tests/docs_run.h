@@ -38,6 +38,14 @@ inline void WriteFile(const std::string& name, std::string_view bytes) {
   std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
+// The whole content of a file, empty when it is missing.
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // The screen's characters with the blanks at the end of each row removed,
 // and the blank rows at the bottom dropped.
 inline std::string TrimmedScreen(const Screen& screen) {

@@ -18,6 +18,7 @@ namespace corvan {
 namespace {
 
 using corvan::testing::DocsRun;
+using corvan::testing::ReadWholeFile;
 using corvan::testing::ScreenRow;
 using corvan::testing::WriteFile;
 
@@ -31,14 +32,6 @@ std::tm FixedTime() {
   time.tm_min = 4;
   time.tm_sec = 5;
   return time;
-}
-
-// The whole content of a file.
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // The names in a folder, sorted.
@@ -69,9 +62,9 @@ TEST(CapturePrinterTest, EachJobIsANewFileInTheFolder) {
   EXPECT_EQ(FolderNames("printouts"),
             (std::vector<std::string>{"LPT1-20260102-030405-1.prn", "LPT1-20260102-030405-2.prn",
                                       "LPT1-20260102-030405.prn"}));
-  EXPECT_EQ(ReadFile("printouts/LPT1-20260102-030405.prn"), "first job");
-  EXPECT_EQ(ReadFile("printouts/LPT1-20260102-030405-1.prn"), "second job");
-  EXPECT_EQ(ReadFile("printouts/LPT1-20260102-030405-2.prn"), "third job");
+  EXPECT_EQ(ReadWholeFile("printouts/LPT1-20260102-030405.prn"), "first job");
+  EXPECT_EQ(ReadWholeFile("printouts/LPT1-20260102-030405-1.prn"), "second job");
+  EXPECT_EQ(ReadWholeFile("printouts/LPT1-20260102-030405-2.prn"), "third job");
 }
 
 TEST(CapturePrinterTest, AFolderThatCannotBeMadeIsNotReady) {
@@ -92,7 +85,7 @@ TEST(FilePrinterTest, EveryJobIsAppended) {
   FilePrinter printer("lpt1.out");
   PrintJob(printer, {"one", "|"});
   PrintJob(printer, {"two"});
-  EXPECT_EQ(ReadFile("lpt1.out"), "before|one|two");
+  EXPECT_EQ(ReadWholeFile("lpt1.out"), "before|one|two");
   EXPECT_EQ(printer.Status(), 0);
 }
 
@@ -140,7 +133,8 @@ TEST(PrinterTargetTest, TheDefaultTargetCapturesADocumentationPrint) {
   EXPECT_EQ(DocPrint(run.program), NextStep::WelcomeScreen);
   const std::vector<std::string> names = FolderNames("printouts");
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(ReadFile("printouts/" + names[0]), "\x1by\r\nRead me.\r\n\f\r\nThe manual.\r\n\f\r\n");
+  EXPECT_EQ(ReadWholeFile("printouts/" + names[0]),
+            "\x1by\r\nRead me.\r\n\f\r\nThe manual.\r\n\f\r\n");
   EXPECT_EQ(ScreenRow(run.console.screen(), 16),
             "              Printout of Documentation appears to be Successful!");
 }
