@@ -131,6 +131,17 @@ TEST(DocPrintTest, TheDocumentationFileAloneChoosesTheOutcome) {
   }
 }
 
+TEST(DocPrintTest, ADocumentationCopyThatFailsIsNeverCalledASuccess) {
+  DocsRun run("B ");
+  WriteFile("Read.me", kReadMe);
+  WriteFile("Corvan.Doc", kDoc);
+  const size_t before_doc = DocStream(kReadMe, "").size() - 3;  // up to the documentation
+  run.printer.FailAfterBytes(before_doc + 5);
+  DocPrint(run.program);
+  EXPECT_EQ(ScreenRow(run.console.screen(), 16),
+            "              Error With Printer - Please Check it and try again!");
+}
+
 TEST(DocPrintTest, PrintingTwicePrintsEverythingTwice) {
   DocsRun run("B B ");
   WriteFile("Read.me", kReadMe);

@@ -71,6 +71,16 @@ TEST(PrintFileTest, CopiesFilesAndReportsTheStatus) {
   }
 }
 
+TEST(PrintFileTest, BytesLostDuringTheCopyAreAPrinterError) {
+  DocsRun run;
+  WriteFile("a.prn", Counting(300));
+  run.printer.FailAfterBytes(100);
+  int16_t status = 0;
+  PrintFile(run.program, "a.prn", status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(run.printer.bytes(), Counting(100));
+}
+
 TEST(PrintFileTest, AFolderOfThatNameIsAnAccessError) {
   DocsRun run;
   std::filesystem::create_directory("Corvan.Doc");

@@ -84,7 +84,9 @@ void PrintFile(Program& program, const std::string& name, int16_t& status) {
   }
   FileError ignored;
   file->Close(ignored);
-  status = 0;
+  // A target that lost bytes during the copy says so now, so that a
+  // failed copy is never reported as printed.
+  status = (printer.Status() & kPrinterIoError) ? kPrintStatusPrinterError : 0;
 }
 
 // Shows the not-ready notice in alternating colours until the printer is

@@ -41,8 +41,9 @@ void PrinterText(Program& program, const std::string& text);
 void PrinterLine(Program& program, const std::string& text);
 
 // Copies the named file to the printer in 256-byte blocks; status becomes
-// 0, -1 (printer out of paper or in error: nothing opened or sent), or the
-// DOS error code of the failed open or read (2 for an empty name).
+// 0, -1 (printer out of paper or in error before the copy: nothing opened
+// or sent; or the printer lost bytes of the copy), or the DOS error code of
+// the failed open or read (2 for an empty name).
 void PrintFile(Program& program, const std::string& name, int16_t& status);
 
 // Clears the screen and waits, a second at a time, while the printer is

@@ -1,6 +1,8 @@
 // Recording what is printed, for tests.
 #include "host/recording_printer.h"
 
+#include <algorithm>
+
 namespace corvan {
 
 // Opens a new job's record.
@@ -14,10 +16,13 @@ bool RecordingPrinter::NotReady() {
   return true;
 }
 
-// Keeps the bytes with the current job.
+// Keeps the bytes with the current job, up to the failure point.
 void RecordingPrinter::Send(std::string_view bytes) {
   if (jobs_.empty()) jobs_.emplace_back();
-  jobs_.back().append(bytes);
+  const size_t room = fail_after_bytes_ - std::min(fail_after_bytes_, bytes_sent_);
+  if (bytes.size() > room) status_ |= kPrinterIoError;
+  jobs_.back().append(bytes.substr(0, std::min(room, bytes.size())));
+  bytes_sent_ += bytes.size();
 }
 
 // Joins the jobs.

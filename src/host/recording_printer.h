@@ -2,6 +2,7 @@
 // whatever readiness and status byte the test sets.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ class RecordingPrinter : public PrinterPort {
  public:
   void BeginJob() override;
   bool NotReady() override;
-  uint8_t Status() override { return ++status_reads_, status_; }
+  uint8_t Status() override { return status_; }
   void Send(std::string_view bytes) override;
   void EndJob() override { ++jobs_ended_; }
 
@@ -21,22 +22,25 @@ class RecordingPrinter : public PrinterPort {
   void SetNotReadyChecks(int checks) { not_ready_checks_ = checks; }
   // Sets the status byte.
   void SetStatus(uint8_t status) { status_ = status; }
+  // Loses every byte after the first count and reports an I/O error from
+  // then on, as a target whose writes fail.
+  void FailAfterBytes(size_t count) { fail_after_bytes_ = count; }
 
   // The bytes of each job begun, in order.
   const std::vector<std::string>& jobs() const { return jobs_; }
   // All bytes sent, in order.
   std::string bytes() const;
   int ready_checks() const { return ready_checks_; }
-  int status_reads() const { return status_reads_; }
   int jobs_ended() const { return jobs_ended_; }
 
  private:
   std::vector<std::string> jobs_;
   int not_ready_checks_ = 0;
   int ready_checks_ = 0;
-  int status_reads_ = 0;
   int jobs_ended_ = 0;
   uint8_t status_ = 0;
+  size_t fail_after_bytes_ = SIZE_MAX;
+  size_t bytes_sent_ = 0;
 };
 
 }  // namespace corvan
