@@ -221,6 +221,16 @@ TEST(RegistrationFormTest, ShowsItsMessagesAndPauses) {
   EXPECT_EQ(done.console.colour(), done.program.Slot(7));
 }
 
+TEST(RegistrationFormTest, AFormThePrinterLostIsNeverCalledComplete) {
+  DocsRun run(" ");
+  run.printer.FailAfterBytes(10);
+  EXPECT_EQ(RegistrationFormPrint(run.program), NextStep::TitleScreen);
+  EXPECT_EQ(ScreenRow(run.console.screen(), 12),
+            "                Error With Printer - Please Check it and try again!");
+  EXPECT_EQ(run.console.screen().At(12, 17).attribute, run.program.Slot(4));
+  EXPECT_EQ(run.host.pauses_ms(), (std::vector<int>{2000, 3000}));
+}
+
 TEST(RegistrationFormTest, TheHandOffStatusNamesTheNextScreen) {
   for (const auto& [status, next] :
        std::vector<std::pair<int16_t, NextStep>>{{STATUS_EXIT_SCREEN, NextStep::ExitScreen},

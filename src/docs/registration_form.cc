@@ -77,9 +77,15 @@ NextStep RegistrationFormPrint(Program& program) {
   }
 
   console.SleepSeconds(2);
-  console.SetColour(program.Slot(2));
   console.Locate(12, 12);
-  console.PrintLine("     Registration Form Print Now complete - Thank You !      ");
+  if (PrinterOf(program).Status() & kPrinterIoError) {
+    // The target lost bytes of the form: say so instead of claiming it.
+    console.SetColour(program.Slot(4));
+    console.PrintLine("     Error With Printer - Please Check it and try again!     ");
+  } else {
+    console.SetColour(program.Slot(2));
+    console.PrintLine("     Registration Form Print Now complete - Thank You !      ");
+  }
   console.SleepSeconds(3);
   console.SetColour(program.Slot(7));
   return program.handoff.status == STATUS_EXIT_SCREEN ? NextStep::ExitScreen
