@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "docs/doc_viewer.h"
+#include "docs/print_jobs.h"
 #include "host/exec_switch.h"
 #include "host/posix_files.h"
+#include "host/printer_targets.h"
 #include "host/terminal_host.h"
 #include "launcher/launch.h"
 #include "launcher/start_up.h"
@@ -21,12 +24,17 @@ int main() {
   corvan::Program program(console, files);
   program.program_switch = &program_switch;
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
+  const auto printer = corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable));
+  program.printer = printer.get();
 
   corvan::StepTable steps;
   steps.welcome_screen = corvan::WelcomeScreen;
   steps.title_screen = corvan::TitleScreen;
   steps.exit_screen = corvan::ExitScreen;
   steps.launch = corvan::Launch;
+  steps.doc_viewer = corvan::DocViewer;
+  steps.doc_print = corvan::DocPrint;
+  steps.registration_form_print = corvan::RegistrationFormPrint;
 
   const corvan::RunEnd end = corvan::StartUp(program, steps);
   terminal.Shutdown();

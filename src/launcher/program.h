@@ -14,6 +14,7 @@
 
 namespace corvan {
 
+class PrinterPort;
 class ProgramSwitch;
 
 // The publisher's name, street and city lines (36 characters each, centred)
@@ -33,6 +34,8 @@ struct Program {
 
   Console& console;
   FileService& files;
+  // Printer port 1; set by the program's entry, none in most tests.
+  PrinterPort* printer = nullptr;
   HandOffBlock handoff;
   ControlRecord control;
 

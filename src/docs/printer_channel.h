@@ -1,0 +1,54 @@
+// The printer channel and the file copy to printer port 1: short texts and
+// control bytes through PrinterText and PrinterLine, whole files through
+// PrintFile with its status word, the wait for a ready printer that every
+// print job begins with, and the scope that makes a job one print job.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "docs/printer_port.h"
+#include "launcher/program.h"
+
+namespace corvan {
+
+// PrintFile's status for a printer out of paper or reporting an I/O error.
+inline constexpr int16_t kPrintStatusPrinterError = -1;
+// More waits than this and a print job gives up.
+inline constexpr int16_t kPrinterWaitLimit = 20;
+
+// The printer the program prints on: program.printer, or a printer that is
+// never ready when the program has none.
+PrinterPort& PrinterOf(Program& program);
+
+// One print job, from the printer wait to the return of the job.
+class PrintJobScope {
+ public:
+  explicit PrintJobScope(Program& program);
+  ~PrintJobScope();
+  PrintJobScope(const PrintJobScope&) = delete;
+  PrintJobScope& operator=(const PrintJobScope&) = delete;
+
+ private:
+  PrinterPort& printer_;
+};
+
+// Sends text's bytes unchanged, with no line end.
+void PrinterText(Program& program, const std::string& text);
+
+// Sends text's bytes, then 13, 10.
+void PrinterLine(Program& program, const std::string& text);
+
+// Copies the named file to the printer in 256-byte blocks; status becomes
+// 0, -1 (printer out of paper or in error before the copy: nothing opened
+// or sent; or the printer lost bytes of the copy), or the DOS error code of
+// the failed open or read (2 for an empty name).
+void PrintFile(Program& program, const std::string& name, int16_t& status);
+
+// Clears the screen and waits, a second at a time, while the printer is
+// not ready, blinking a notice; returns the number of waits (22 when it
+// gives up).
+int16_t PrinterWait(Program& program);
+
+}  // namespace corvan

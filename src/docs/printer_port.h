@@ -1,0 +1,34 @@
+// Printer port 1 as the program sees it: a target that takes print jobs,
+// reports whether it is ready and what its status byte says, and accepts
+// bytes for the job in progress. The Linux targets (capture folder, file or
+// device, CUPS queue) realise it in the host library; tests record it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace corvan {
+
+// Status byte bit: the printer reports an I/O error.
+inline constexpr uint8_t kPrinterIoError = 0x08;
+// Status byte bit: the printer is out of paper.
+inline constexpr uint8_t kPrinterOutOfPaper = 0x20;
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+
+  // Starts a print job: everything sent until EndJob belongs to it.
+  virtual void BeginJob() = 0;
+  // Checks the target afresh; true while it cannot take a job.
+  virtual bool NotReady() = 0;
+  // The status byte: kPrinterIoError and kPrinterOutOfPaper as they apply.
+  virtual uint8_t Status() = 0;
+  // Sends bytes to the job in progress; a failure is remembered for
+  // Status, never reported here.
+  virtual void Send(std::string_view bytes) = 0;
+  // Ends the job and hands it to the printer.
+  virtual void EndJob() = 0;
+};
+
+}  // namespace corvan

@@ -1,0 +1,272 @@
+// The capture-folder, file-or-device and CUPS printer targets.
+#include "host/printer_targets.h"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+namespace corvan {
+namespace {
+
+constexpr int kMaxCaptureSuffix = 9999;
+
+// Writes all the bytes, going on after interruptions; false on failure.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+// Closes fd if it is open and marks it closed.
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+// The capture file name for a time, with a -N suffix from the second try.
+std::string CaptureFileName(const std::tm& time, int attempt) {
+  char name[64];
+  std::snprintf(name, sizeof name, "LPT1-%04d%02d%02d-%02d%02d%02d", time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+  std::string file_name = name;
+  if (attempt > 0) file_name += "-" + std::to_string(attempt);
+  return file_name + ".prn";
+}
+
+}  // namespace
+
+// Reads the local clock.
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+// ---- Capture folder ----
+
+CapturePrinter::CapturePrinter(std::string folder, std::function<std::tm()> now)
+    : folder_(std::move(folder)), now_(std::move(now)) {}
+
+CapturePrinter::~CapturePrinter() { CloseFd(fd_); }
+
+// A new job: no file yet, no failure.
+void CapturePrinter::BeginJob() {
+  CloseFd(fd_);
+  failed_ = false;
+}
+
+// Ready when the folder exists (made if need be) and can take new files.
+bool CapturePrinter::NotReady() {
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  return !std::filesystem::is_directory(folder_, error) ||
+         ::access(folder_.c_str(), W_OK | X_OK) != 0;
+}
+
+// An I/O error when the folder is unusable or the job's file failed.
+uint8_t CapturePrinter::Status() {
+  if (failed_ || (fd_ < 0 && NotReady())) return kPrinterIoError;
+  return 0;
+}
+
+// Makes a new file for the job, never overwriting one.
+bool CapturePrinter::CreateCaptureFile() {
+  if (NotReady()) return false;
+  const std::tm time = now_();
+  for (int attempt = 0; attempt <= kMaxCaptureSuffix; ++attempt) {
+    const std::string path =
+        (std::filesystem::path(folder_) / CaptureFileName(time, attempt)).string();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Writes into the job's file, making it on the first bytes.
+void CapturePrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return;
+  if (fd_ < 0 && !CreateCaptureFile()) {
+    failed_ = true;
+    return;
+  }
+  if (!WriteAll(fd_, bytes)) failed_ = true;
+}
+
+// Closes the job's file.
+void CapturePrinter::EndJob() {
+  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+}
+
+// ---- File or device ----
+
+FilePrinter::~FilePrinter() { CloseFd(fd_); }
+
+// A new job starts with no failure.
+void FilePrinter::BeginJob() { failed_ = false; }
+
+// Opens the target for appending, created when missing.
+bool FilePrinter::OpenTarget() {
+  if (fd_ >= 0) return true;
+  do {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  return fd_ >= 0;
+}
+
+// Reads a printer device's status; a plain file is always selected.
+uint8_t FilePrinter::DeviceStatus(bool& selected) {
+  selected = true;
+  struct stat info {};
+  int lp_status = 0;
+  if (fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode) ||
+      ioctl(fd_, LPGETSTATUS, &lp_status) != 0) {
+    return 0;
+  }
+  selected = (lp_status & LP_PSELECD) != 0;
+  uint8_t status = 0;
+  if ((lp_status & LP_PERRORP) == 0) status |= kPrinterIoError;  // the error line is active low
+  if (lp_status & LP_POUTPA) status |= kPrinterOutOfPaper;
+  return status;
+}
+
+// Not ready when the target cannot be opened, or a device is not selected
+// or reports an error.
+bool FilePrinter::NotReady() {
+  if (!OpenTarget()) return true;
+  bool selected = true;
+  const uint8_t status = DeviceStatus(selected);
+  return !selected || (status & kPrinterIoError) != 0;
+}
+
+// The device's status, or an I/O error when the target is unusable.
+uint8_t FilePrinter::Status() {
+  if (failed_ || !OpenTarget()) return kPrinterIoError;
+  bool selected = true;
+  return DeviceStatus(selected);
+}
+
+// Appends the bytes; a failure is remembered for the rest of the job.
+void FilePrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return;
+  if (!OpenTarget() || !WriteAll(fd_, bytes)) failed_ = true;
+}
+
+// Closes the target, so that others may use it between jobs.
+void FilePrinter::EndJob() {
+  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+}
+
+// ---- CUPS ----
+
+CupsPrinter::~CupsPrinter() { EndJob(); }
+
+// A new job starts with no failure.
+void CupsPrinter::BeginJob() {
+  EndJob();
+  failed_ = false;
+}
+
+// Asks the scheduler about the queue.
+std::string CupsPrinter::UsableQueue() {
+  cups_dest_t* dest =
+      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
+  if (dest == nullptr) return {};
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const bool stopped = state != nullptr && std::strcmp(state, "5") == 0;
+  const bool refusing = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+  std::string name = dest->name;
+  cupsFreeDests(1, dest);
+  return stopped || refusing ? std::string() : name;
+}
+
+// Not ready while the queue cannot take a job.
+bool CupsPrinter::NotReady() { return UsableQueue().empty(); }
+
+// An I/O error when the job failed, or before the job when the queue is
+// unusable.
+uint8_t CupsPrinter::Status() {
+  if (failed_ || (job_id_ == 0 && NotReady())) return kPrinterIoError;
+  return 0;
+}
+
+// Opens a connection of the job's own and starts one raw document.
+bool CupsPrinter::StartJob() {
+  job_queue_ = UsableQueue();
+  if (job_queue_.empty()) return false;
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
+                       nullptr);
+  if (http_ == nullptr) return false;
+  job_id_ = cupsCreateJob(http_, job_queue_.c_str(), "Corvane - Marrowby printout", 0, nullptr);
+  if (job_id_ == 0) return false;
+  return cupsStartDocument(http_, job_queue_.c_str(), job_id_, "LPT1", CUPS_FORMAT_RAW, 1) ==
+         HTTP_STATUS_CONTINUE;
+}
+
+// Streams the bytes into the job, creating it on the first bytes.
+void CupsPrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return;
+  if (job_id_ == 0 && !StartJob()) {
+    failed_ = true;
+    return;
+  }
+  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    failed_ = true;
+  }
+}
+
+// Hands the document over (or cancels a job that failed) and disconnects.
+void CupsPrinter::EndJob() {
+  if (job_id_ != 0) {
+    if (failed_ || cupsFinishDocument(http_, job_queue_.c_str()) != IPP_STATUS_OK) {
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, job_queue_.c_str(), job_id_, 0);
+    }
+  }
+  if (http_ != nullptr) httpClose(http_);
+  http_ = nullptr;
+  job_id_ = 0;
+}
+
+// ---- Choice of target ----
+
+// Reads the target from its CORVAN_PRINTER form.
+std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
+  signal(SIGPIPE, SIG_IGN);  // a vanished printer must not end the program
+  const std::string_view text = value == nullptr ? "dir:" : value;
+  const auto after = [&](std::string_view prefix) {
+    return std::string(text.substr(prefix.size()));
+  };
+  if (text.starts_with("dir:")) {
+    const std::string folder = after("dir:");
+    return std::make_unique<CapturePrinter>(folder.empty() ? "printouts" : folder);
+  }
+  if (text.starts_with("file:") && text.size() > 5) {
+    return std::make_unique<FilePrinter>(after("file:"));
+  }
+  if (text == "cups") return std::make_unique<CupsPrinter>("");
+  if (text.starts_with("cups:") && text.size() > 5) {
+    return std::make_unique<CupsPrinter>(after("cups:"));
+  }
+  return nullptr;
+}
+
+}  // namespace corvan

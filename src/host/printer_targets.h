@@ -1,0 +1,104 @@
+// The printer targets on Linux that realise printer port 1, chosen by
+// CORVAN_PRINTER: capture files in a folder (one new file per print job),
+// a file or printer device that every job is appended to, or a CUPS queue
+// that takes one raw job per print job.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "docs/printer_port.h"
+
+typedef struct _http_s http_t;  // a CUPS connection
+
+namespace corvan {
+
+// The environment variable that names the printer target.
+inline constexpr char kPrinterVariable[] = "CORVAN_PRINTER";
+
+// The local time now, for the names of capture files.
+std::tm LocalTimeNow();
+
+// Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.prn (with -N when that
+// exists) in the folder, made when the job's first byte comes; the folder
+// is created when missing.
+class CapturePrinter : public PrinterPort {
+ public:
+  explicit CapturePrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow);
+  ~CapturePrinter() override;
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  void Send(std::string_view bytes) override;
+  void EndJob() override;
+
+ private:
+  // Creates the job's capture file; false when it cannot be made.
+  bool CreateCaptureFile();
+
+  std::string folder_;
+  std::function<std::tm()> now_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Every job is appended to the file; a printer device's status (LPGETSTATUS)
+// feeds the ready, error and paper checks.
+class FilePrinter : public PrinterPort {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  ~FilePrinter() override;
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  void Send(std::string_view bytes) override;
+  void EndJob() override;
+
+ private:
+  // Opens the file for appending if it is not open; false on failure.
+  bool OpenTarget();
+  // The status byte of a printer device, 0 for a plain file.
+  uint8_t DeviceStatus(bool& selected);
+
+  std::string path_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// One raw job per print job on the named CUPS queue, or the default queue
+// when the name is empty, created when the job's first byte comes.
+class CupsPrinter : public PrinterPort {
+ public:
+  explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
+  ~CupsPrinter() override;
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  void Send(std::string_view bytes) override;
+  void EndJob() override;
+
+ private:
+  // The queue's name when it exists, is not stopped and accepts jobs;
+  // empty otherwise (also when the scheduler is down).
+  std::string UsableQueue();
+  // Connects and creates the job; false on failure.
+  bool StartJob();
+
+  std::string queue_;
+  std::string job_queue_;
+  http_t* http_ = nullptr;  // the job's own connection
+  int job_id_ = 0;
+  bool failed_ = false;
+};
+
+// The target a CORVAN_PRINTER value names: unset or "dir:PATH" (PATH empty:
+// printouts), "file:PATH", "cups" or "cups:QUEUE"; nullptr for any other
+// value, which leaves the program without a printer (never ready).
+std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value);
+
+}  // namespace corvan

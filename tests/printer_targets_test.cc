@@ -1,0 +1,157 @@
+// The capture-folder and file printer targets on real files: one new file
+// per job (never overwriting one), appending to a file, the not-ready
+// checks, the choice of target from CORVAN_PRINTER, and print jobs of the
+// program arriving through them byte for byte.
+#include "host/printer_targets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "docs/print_jobs.h"
+#include "docs/printer_channel.h"
+#include "docs_run.h"
+#include "gtest/gtest.h"
+
+namespace corvan {
+namespace {
+
+using corvan::testing::DocsRun;
+using corvan::testing::ReadWholeFile;
+using corvan::testing::ScreenRow;
+using corvan::testing::WriteFile;
+
+// 2026-01-02 03:04:05, local time.
+std::tm FixedTime() {
+  std::tm time{};
+  time.tm_year = 126;
+  time.tm_mon = 0;
+  time.tm_mday = 2;
+  time.tm_hour = 3;
+  time.tm_min = 4;
+  time.tm_sec = 5;
+  return time;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs one job of the given bytes, sent in pieces.
+void PrintJob(PrinterPort& printer, const std::vector<std::string>& pieces) {
+  printer.BeginJob();
+  EXPECT_FALSE(printer.NotReady());
+  for (const std::string& piece : pieces) printer.Send(piece);
+  printer.EndJob();
+}
+
+TEST(CapturePrinterTest, EachJobIsANewFileInTheFolder) {
+  corvan::testing::TempFolder folder;
+  CapturePrinter printer("printouts", FixedTime);
+  PrintJob(printer, {"first ", "job"});
+  PrintJob(printer, {"second job"});
+  PrintJob(printer, {});  // no bytes, no file
+  PrintJob(printer, {"third job"});
+  EXPECT_EQ(FolderNames("printouts"),
+            (std::vector<std::string>{"LPT1-20260102-030405-1.prn", "LPT1-20260102-030405-2.prn",
+                                      "LPT1-20260102-030405.prn"}));
+  EXPECT_EQ(ReadWholeFile("printouts/LPT1-20260102-030405.prn"), "first job");
+  EXPECT_EQ(ReadWholeFile("printouts/LPT1-20260102-030405-1.prn"), "second job");
+  EXPECT_EQ(ReadWholeFile("printouts/LPT1-20260102-030405-2.prn"), "third job");
+}
+
+TEST(CapturePrinterTest, AFolderThatCannotBeMadeIsNotReady) {
+  corvan::testing::TempFolder folder;
+  WriteFile("plain", "a file, not a folder");
+  CapturePrinter printer("plain/printouts", FixedTime);
+  printer.BeginJob();
+  EXPECT_TRUE(printer.NotReady());
+  EXPECT_EQ(printer.Status(), kPrinterIoError);
+  printer.Send("lost");
+  printer.EndJob();
+  EXPECT_FALSE(std::filesystem::exists("plain/printouts"));
+}
+
+TEST(FilePrinterTest, EveryJobIsAppended) {
+  corvan::testing::TempFolder folder;
+  WriteFile("lpt1.out", "before|");
+  FilePrinter printer("lpt1.out");
+  PrintJob(printer, {"one", "|"});
+  PrintJob(printer, {"two"});
+  EXPECT_EQ(ReadWholeFile("lpt1.out"), "before|one|two");
+  EXPECT_EQ(printer.Status(), 0);
+}
+
+TEST(FilePrinterTest, AFileInAMissingFolderIsNotReady) {
+  corvan::testing::TempFolder folder;
+  FilePrinter printer("missing/lpt1.out");
+  EXPECT_TRUE(printer.NotReady());
+  EXPECT_EQ(printer.Status(), kPrinterIoError);
+}
+
+TEST(FilePrinterTest, ACharacterDeviceWithoutPrinterStatusIsReady) {
+  FilePrinter printer("/dev/null");
+  EXPECT_FALSE(printer.NotReady());
+  EXPECT_EQ(printer.Status(), 0);
+}
+
+TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {
+  struct Case {
+    const char* value;
+    const char* kind;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, "capture"},   {"dir:", "capture"},
+      {"dir:out", "capture"}, {"file:/dev/lp0", "file"},
+      {"cups", "cups"},       {"cups:Office", "cups"},
+      {"file:", "none"},      {"cups:", "none"},
+      {"lpt1", "none"},       {"", "none"},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<PrinterPort> printer = MakePrinterTarget(c.value);
+    std::string kind = "none";
+    if (dynamic_cast<CapturePrinter*>(printer.get())) kind = "capture";
+    if (dynamic_cast<FilePrinter*>(printer.get())) kind = "file";
+    if (dynamic_cast<CupsPrinter*>(printer.get())) kind = "cups";
+    EXPECT_EQ(kind, c.kind) << (c.value ? c.value : "(unset)");
+  }
+}
+
+TEST(PrinterTargetTest, TheDefaultTargetCapturesADocumentationPrint) {
+  DocsRun run("B ");
+  WriteFile("Read.me", "Read me.\r\n");
+  WriteFile("Corvan.Doc", "The manual.\r\n");
+  const std::unique_ptr<PrinterPort> printer = MakePrinterTarget(nullptr);
+  run.program.printer = printer.get();
+  EXPECT_EQ(DocPrint(run.program), NextStep::WelcomeScreen);
+  const std::vector<std::string> names = FolderNames("printouts");
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(ReadWholeFile("printouts/" + names[0]),
+            "\x1by\r\nRead me.\r\n\f\r\nThe manual.\r\n\f\r\n");
+  EXPECT_EQ(ScreenRow(run.console.screen(), 16),
+            "              Printout of Documentation appears to be Successful!");
+}
+
+TEST(PrinterTargetTest, AnUnusableFileTargetNeverClaimsAPrint) {
+  DocsRun run("B ");
+  WriteFile("Read.me", "Read me.\r\n");
+  WriteFile("Corvan.Doc", "The manual.\r\n");
+  const std::unique_ptr<PrinterPort> printer = MakePrinterTarget("file:no/such/folder/lpt1");
+  run.program.printer = printer.get();
+  EXPECT_EQ(DocPrint(run.program), NextStep::WelcomeScreen);
+  EXPECT_EQ(ScreenRow(run.console.screen(), 16),
+            "                Printer is not Ready !  -   Place Printer On Line");
+  EXPECT_EQ(run.host.pauses_ms().size(), 22u);
+  EXPECT_EQ(run.host.keys_left(), 2u);
+  EXPECT_FALSE(std::filesystem::exists("no"));
+}
+
+}  // namespace
+}  // namespace corvan
