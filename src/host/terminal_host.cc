@@ -105,6 +105,7 @@ TerminalHost::~TerminalHost() { Shutdown(); }
 // Brings the terminal up: locale, curses modes, colours, signals.
 void TerminalHost::Start(Screen& screen) {
   ChooseUtf8Locale();
+  ChooseGraphicsOnce();
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ == nullptr) {
@@ -162,6 +163,8 @@ void TerminalHost::Start(Screen& screen) {
 
   too_small_ = LINES < kRows || COLS < kColumns;
   cursor_shown_ = -1;
+  graphics_shown_ = false;
+  sent_frame_.reset();
   clear();
   screen.DamageAll();
 }
@@ -205,6 +208,14 @@ void TerminalHost::DrawNotice() {
 
 // Draws the damaged rows and the cursor.
 void TerminalHost::Draw(Screen& screen) {
+  if (screen.graphics()) {
+    DrawGraphics(screen);
+    return;
+  }
+  if (graphics_shown_) {
+    LeaveGraphics();
+    screen.DamageAll();
+  }
   for (int row = 1; row <= kRows; ++row) {
     if (!screen.RowDamaged(row)) continue;
     for (int column = 1; column <= kColumns; ++column) {
@@ -236,6 +247,7 @@ void TerminalHost::Present(Screen& screen) {
     DrawNotice();
   } else if (screen.Damaged()) {
     Draw(screen);
+    WriteSnapshot(screen);
   }
   screen.ClearDamage();
 }
@@ -249,6 +261,8 @@ void TerminalHost::ReadInput(Screen& screen) {
       too_small_ = LINES < kRows || COLS < kColumns;
       clear();
       cursor_shown_ = -1;
+      graphics_shown_ = false;
+      sent_frame_.reset();
       screen.DamageAll();
       Present(screen);
       continue;
