@@ -4,20 +4,29 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "host/exec_switch.h"
 #include "host/posix_files.h"
 #include "host/terminal_host.h"
+#include "launcher/launch.h"
 #include "launcher/start_up.h"
+#include "screens/exit_screen.h"
+#include "screens/title_screen.h"
 #include "screens/welcome_screen.h"
 
 int main() {
   corvan::TerminalHost terminal;
   corvan::PosixFiles files;
+  corvan::ExecSwitch program_switch(&terminal);
   corvan::Console console(terminal);
   corvan::Program program(console, files);
+  program.program_switch = &program_switch;
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
 
   corvan::StepTable steps;
   steps.welcome_screen = corvan::WelcomeScreen;
+  steps.title_screen = corvan::TitleScreen;
+  steps.exit_screen = corvan::ExitScreen;
+  steps.launch = corvan::Launch;
 
   const corvan::RunEnd end = corvan::StartUp(program, steps);
   terminal.Shutdown();

@@ -131,8 +131,15 @@ void Console::SleepSeconds(int16_t seconds) {
   host_.Pause(screen_, std::max<int>(seconds, 0) * 1000);
 }
 
+// Brings the display up to date.
+void Console::ShowScreen() { host_.Present(screen_); }
+
+// Shows the screen and pauses for a part of a second.
+void Console::Pause(int delay_ms) { host_.Pause(screen_, std::max(delay_ms, 0)); }
+
 // Draws the outline of a rectangle, corners in any order, clipped to the mode.
 void Console::DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  if (rect_log_ != nullptr) rect_log_->push_back(RectCall{x1, y1, x2, y2, colour});
   if (!screen_.graphics()) return;
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_host.h"
 #include "console/screen.h"
@@ -15,6 +16,12 @@ namespace corvan {
 
 // The Esc key as a one-character text.
 inline constexpr char kEscKey = 27;
+
+// One DrawRect call as it was made.
+struct RectCall {
+  int16_t x1, y1, x2, y2, colour;
+  bool operator==(const RectCall&) const = default;
+};
 
 class Console {
  public:
@@ -44,6 +51,10 @@ class Console {
   std::string ReadMenuKey(std::string_view keys);
   // Pauses for whole seconds.
   void SleepSeconds(int16_t seconds);
+  // Brings the display up to date with the screen.
+  void ShowScreen();
+  // Shows the screen, then pauses for delay_ms: one frame of an animation.
+  void Pause(int delay_ms);
   // Outlines the rectangle spanned by two corners in a graphics mode.
   void DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
   // Today's date as MM-DD-YYYY.
@@ -55,6 +66,8 @@ class Console {
   const Screen& screen() const { return screen_; }
   int16_t colour() const { return colour_; }
   const KeyQueue& keys() const { return keys_; }
+  // Appends every later DrawRect call to log too; nullptr stops it.
+  void RecordRects(std::vector<RectCall>* log) { rect_log_ = log; }
 
  private:
   void PutChar(uint8_t ch);
@@ -68,6 +81,7 @@ class Console {
   // Set after a character lands in column 80: the next character goes to
   // the next row, and a line end there moves down only once.
   bool wrap_pending_ = false;
+  std::vector<RectCall>* rect_log_ = nullptr;
 };
 
 }  // namespace corvan

@@ -108,6 +108,9 @@ std::string MatchName(std::string_view name, std::vector<std::string> names) {
   return {};
 }
 
+// The name in the current folder that name stands for.
+std::string FindInFolder(std::string_view name) { return MatchName(name, FolderNames()); }
+
 // Maps errno values to the DOS codes the program reports.
 int16_t DosErrorCode(int error_number) {
   switch (error_number) {
@@ -133,7 +136,7 @@ int16_t DosErrorCode(int error_number) {
 // Finds the file ignoring case and opens it as asked.
 std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess access,
                                            FileError& error) {
-  std::string found = MatchName(name, FolderNames());
+  std::string found = FindInFolder(name);
   const bool update = access == FileAccess::kUpdate;
   if (found.empty()) {
     if (!update) {

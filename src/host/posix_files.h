@@ -21,6 +21,10 @@ class PosixFiles : public FileService {
 // The entry of names that name stands for, or empty when none matches.
 std::string MatchName(std::string_view name, std::vector<std::string> names);
 
+// The name in the current folder that name stands for (an exact match
+// first, else one that differs in letter case only), or empty when none.
+std::string FindInFolder(std::string_view name);
+
 // The DOS error code reported for an errno value.
 int16_t DosErrorCode(int error_number);
 

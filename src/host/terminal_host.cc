@@ -187,6 +187,29 @@ void TerminalHost::Shutdown() {
   for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
 }
 
+// Leaves the screen showing and puts the terminal modes back as they were
+// found, for the next program to start from.
+void TerminalHost::HandOver() {
+  if (!started_) return;
+  if (const char* keypad_off = tigetstr("rmkx"); keypad_off != nullptr &&
+                                                  keypad_off != reinterpret_cast<char*>(-1)) {
+    putp(keypad_off);
+  }
+  std::fflush(stdout);
+  reset_shell_mode();
+}
+
+// Returns to the program's own terminal modes.
+void TerminalHost::TakeBack() {
+  if (!started_) return;
+  reset_prog_mode();
+  if (const char* keypad_on = tigetstr("smkx"); keypad_on != nullptr &&
+                                                 keypad_on != reinterpret_cast<char*>(-1)) {
+    putp(keypad_on);
+  }
+  std::fflush(stdout);
+}
+
 // Ends the program when an ending signal has arrived.
 void TerminalHost::EndOnSignal() {
   const int signal_number = g_caught_signal;

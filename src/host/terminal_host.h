@@ -37,6 +37,11 @@ class TerminalHost : public ConsoleHost {
 
   // Restores the terminal; the host may start it again on the next frame.
   void Shutdown();
+  // Hands the terminal to the program that replaces this one: the terminal
+  // modes are restored but the screen is left as it stands.
+  void HandOver();
+  // Takes the terminal back after a hand-over that did not happen.
+  void TakeBack();
 
  private:
   void Start(Screen& screen);

@@ -14,6 +14,8 @@
 
 namespace corvan {
 
+class ProgramSwitch;
+
 // The publisher's name, street and city lines (36 characters each, centred)
 // and phone (14 characters).
 struct PublisherLines {
@@ -41,6 +43,12 @@ struct Program {
   std::array<int16_t, 7> colour_slots{};
   int16_t screen_mode_setting = 0;
   int16_t frame_attribute = 0;
+
+  // The switch to the main module; set by the program's entry.
+  ProgramSwitch* program_switch = nullptr;
+  // Set when the run must end with a report and exit status 1 (a program
+  // switch that failed).
+  std::string failure;
 };
 
 }  // namespace corvan

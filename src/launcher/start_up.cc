@@ -88,6 +88,7 @@ RunEnd Dispatch(Program& program, const StepTable& steps, NextStep first) {
     const StepProcedure procedure = ProcedureOf(steps, step);
     if (procedure == nullptr) return RunEnd{2, std::string(StepName(step)) + " is not built yet"};
     step = procedure(program);
+    if (!program.failure.empty()) return RunEnd{1, program.failure};
   }
   return RunEnd{};
 }

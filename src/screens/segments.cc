@@ -8,7 +8,7 @@ void DrawSegments(Program& program, std::span<const Segment> segments) {
   Console& console = program.console;
   for (const Segment& segment : segments) {
     if (segment.column != kFollow) console.Locate(segment.row, segment.column);
-    console.SetColour(program.Slot(segment.slot));
+    if (segment.slot != kCurrentColour) console.SetColour(program.Slot(segment.slot));
     if (segment.line_end) {
       console.PrintLine(segment.text);
     } else {

@@ -14,10 +14,13 @@ namespace corvan {
 // Column value of a segment that follows the previous one on its row.
 inline constexpr int16_t kFollow = 0;
 
+// Slot value of a segment written in the console's current colour.
+inline constexpr int kCurrentColour = 0;
+
 struct Segment {
   int16_t row;
   int16_t column;  // kFollow: continues at the cursor
-  int slot;        // colour slot 1-7
+  int slot;        // colour slot 1-7, or kCurrentColour
   std::string_view text;
   bool line_end;
 };
