@@ -39,11 +39,13 @@ void PutGlyph(int row, int column, char32_t code_point, uint8_t colour) {
 }  // namespace
 
 // Chooses sixel or braille the first time the terminal starts; sixel needs
-// the console font as well.
-void TerminalHost::ChooseGraphicsOnce() {
+// the console font as well. The terminal is asked only when the run starts
+// in a graphics mode: a run that starts in text mode never leaves it.
+void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   if (graphics_chosen_) return;
   graphics_chosen_ = true;
-  graphics_kind_ = ChooseGraphics(std::getenv(kGraphicsVariable), std::getenv("TMUX"), [this] {
+  graphics_kind_ = ChooseGraphics(std::getenv(kGraphicsVariable), std::getenv("TMUX"), [&] {
+    if (!graphics_at_start) return ProbeAnswer{};
     probe_answer_ = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs);
     for (char ch : probe_answer_.other) pending_.push_back(static_cast<uint8_t>(ch));
     return probe_answer_;

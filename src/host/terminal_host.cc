@@ -105,7 +105,7 @@ TerminalHost::~TerminalHost() { Shutdown(); }
 // Brings the terminal up: locale, curses modes, colours, signals.
 void TerminalHost::Start(Screen& screen) {
   ChooseUtf8Locale();
-  ChooseGraphicsOnce();
+  ChooseGraphicsOnce(screen.graphics());
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ == nullptr) {

@@ -50,7 +50,7 @@ class TerminalHost : public ConsoleHost {
   void ReadInput(Screen& screen);
   void EndOnSignal();
   // terminal_graphics.cc: the graphics modes and snapshots.
-  void ChooseGraphicsOnce();
+  void ChooseGraphicsOnce(bool graphics_at_start);
   void DrawGraphics(Screen& screen);
   void DrawBraille(Screen& screen);
   void SendSixelFrame(const Frame& frame);
