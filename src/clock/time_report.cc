@@ -25,9 +25,7 @@ int LeadingNumber(const std::string& text) {
 }
 
 // A number as the report writes it: a space before a value of 0 or more.
-std::string NumberText(int value) {
-  return (value >= 0 ? " " : "") + std::to_string(value);
-}
+std::string NumberText(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
 
 // The last six characters of a time (all of it when shorter).
 std::string MinutesAndSeconds(const std::string& time) {

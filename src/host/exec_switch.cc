@@ -38,8 +38,7 @@ std::string ExecWithHandOff(const std::string& path, const HandOffBlock& block,
 }
 
 // Finds the program file in the current folder and execs it.
-std::string ExecSwitch::SwitchProgram(const std::string& program_file,
-                                      const HandOffBlock& block) {
+std::string ExecSwitch::SwitchProgram(const std::string& program_file, const HandOffBlock& block) {
   const std::string found = FindInFolder(program_file);
   if (found.empty()) return std::strerror(ENOENT);
   return ExecWithHandOff("./" + found, block, terminal_);

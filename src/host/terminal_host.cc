@@ -191,8 +191,8 @@ void TerminalHost::Shutdown() {
 // found, for the next program to start from.
 void TerminalHost::HandOver() {
   if (!started_) return;
-  if (const char* keypad_off = tigetstr("rmkx"); keypad_off != nullptr &&
-                                                  keypad_off != reinterpret_cast<char*>(-1)) {
+  if (const char* keypad_off = tigetstr("rmkx");
+      keypad_off != nullptr && keypad_off != reinterpret_cast<char*>(-1)) {
     putp(keypad_off);
   }
   std::fflush(stdout);
@@ -203,8 +203,8 @@ void TerminalHost::HandOver() {
 void TerminalHost::TakeBack() {
   if (!started_) return;
   reset_prog_mode();
-  if (const char* keypad_on = tigetstr("smkx"); keypad_on != nullptr &&
-                                                 keypad_on != reinterpret_cast<char*>(-1)) {
+  if (const char* keypad_on = tigetstr("smkx");
+      keypad_on != nullptr && keypad_on != reinterpret_cast<char*>(-1)) {
     putp(keypad_on);
   }
   std::fflush(stdout);

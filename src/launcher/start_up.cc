@@ -90,6 +90,7 @@ RunEnd Dispatch(Program& program, const StepTable& steps, NextStep first) {
     step = procedure(program);
     if (!program.failure.empty()) return RunEnd{1, program.failure};
   }
+  program.console.ShowScreen();  // the screen the run ends with
   return RunEnd{};
 }
 

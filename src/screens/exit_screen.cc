@@ -24,8 +24,8 @@ void DrawEffect(Program& program) {
   switch (ChooseExitEffect(program.screen_mode_setting, console.CurrentTime())) {
     case ExitEffect::TextFrame: {
       const int16_t top = 3, left = 2, bottom = 23, right = 79;
-      WINDOW5(console, program.screen_mode_setting, limit, step_x, step_y, top, left, bottom,
-              right, program.frame_attribute);
+      WINDOW5(console, program.screen_mode_setting, limit, step_x, step_y, top, left, bottom, right,
+              program.frame_attribute);
       break;
     }
     case ExitEffect::Tunnel: {
@@ -60,8 +60,8 @@ NextStep ExitScreen(Program& program) {
   const std::string notice1 = CentreText(kVersionLine1, kNoticeWidth);
   const std::string notice2 = CentreText(kVersionLine2, kNoticeWidth);
   const std::string notice3 = CentreText(kVersionLine3, kNoticeWidth);
-  const std::string phone_row = "                        Phone: " + publisher.phone +
-                                "                       ";
+  const std::string phone_row =
+      "                        Phone: " + publisher.phone + "                       ";
   const std::string keyboard_row = "  keyboard." + std::string(66, ' ');
   const std::string spaces77(77, ' ');
   const std::string spaces60(60, ' ');
