@@ -2,9 +2,10 @@
 // grid of cells (a code-page-437 byte and an attribute byte), the cursor and
 // its visibility, the screen mode, and the 640x350 pixel plane of the
 // graphics modes, with a mark on each cell written while a graphics mode
-// was on (such a cell shows its glyph over the pixels). Every change marks the rows (or the pixel
-// plane) it touched as damaged; a display reads the damage, shows it and clears it. The model never
-// produces terminal bytes itself.
+// was on (such a cell shows its glyph over the pixels). Every change marks
+// the rows (or the pixel plane) it touched as damaged; a display reads the
+// damage, shows it and clears it. The model never produces terminal bytes
+// itself.
 #pragma once
 
 #include <array>
