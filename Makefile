@@ -1,7 +1,10 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install the Debian packages the project needs when any is missing.
 
-PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term libcups2-dev cups-daemon
+PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term \
+            libsixel-dev libpng-dev zlib1g-dev console-setup-linux \
+            xterm xvfb xfonts-terminus imagemagick tmux \
+            libcups2-dev cups-daemon
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 

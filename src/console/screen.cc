@@ -14,13 +14,23 @@ const Cell& Screen::At(int row, int column) const { return cells_[row - 1][colum
 void Screen::Put(int row, int column, Cell cell) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) return;
   cells_[row - 1][column - 1] = cell;
+  if (graphics()) graphics_text_.set((row - 1) * kColumns + column - 1);
   damaged_rows_.set(row - 1);
 }
 
-// Scrolls a band of rows up by one, blanking its last row.
+// Scrolls a band of rows up by one, blanking its last row; written-text
+// marks move with their cells.
 void Screen::ScrollUp(int first_row, int last_row) {
-  for (int row = first_row; row < last_row; ++row) cells_[row - 1] = cells_[row];
+  for (int row = first_row; row < last_row; ++row) {
+    cells_[row - 1] = cells_[row];
+    for (int column = 0; column < kColumns; ++column) {
+      graphics_text_[(row - 1) * kColumns + column] = graphics_text_[row * kColumns + column];
+    }
+  }
   cells_[last_row - 1].fill(Cell{});
+  for (int column = 0; column < kColumns; ++column) {
+    graphics_text_.reset((last_row - 1) * kColumns + column);
+  }
   for (int row = first_row; row <= last_row; ++row) damaged_rows_.set(row - 1);
 }
 
@@ -28,6 +38,7 @@ void Screen::ScrollUp(int first_row, int last_row) {
 void Screen::Clear() {
   for (auto& row : cells_) row.fill(Cell{});
   std::fill(pixels_.begin(), pixels_.end(), 0);
+  graphics_text_.reset();
   damaged_rows_.set();
   pixels_damaged_ = true;
 }

@@ -1,9 +1,11 @@
 // The screen model: the one place that holds what the user sees. An 80x25
 // grid of cells (a code-page-437 byte and an attribute byte), the cursor and
 // its visibility, the screen mode, and the 640x350 pixel plane of the
-// graphics modes. Every change marks the rows (or the pixel plane) it
-// touched as damaged; a display reads the damage, shows it and clears it.
-// The model never produces terminal bytes itself.
+// graphics modes, with a mark on each cell written while a graphics mode
+// was on (such a cell shows its glyph over the pixels). Every change marks
+// the rows (or the pixel plane) it touched as damaged; a display reads the
+// damage, shows it and clears it. The model never produces terminal bytes
+// itself.
 #pragma once
 
 #include <array>
@@ -34,10 +36,15 @@ class Screen {
   // Cell at a 1-based row and column; both must lie on the screen.
   const Cell& At(int row, int column) const;
   // Stores a cell at a 1-based position; positions off the screen are ignored.
+  // In a graphics mode the cell is marked as written text.
   void Put(int row, int column, Cell cell);
+  // Whether a cell was written while a graphics mode was on.
+  bool WrittenInGraphics(int row, int column) const {
+    return graphics_text_.test((row - 1) * kColumns + column - 1);
+  }
   // Moves rows first+1..last up by one row and blanks row last.
   void ScrollUp(int first_row, int last_row);
-  // Blanks every cell and every pixel.
+  // Blanks every cell and every pixel and drops every written-text mark.
   void Clear();
 
   int cursor_row() const { return cursor_row_; }
@@ -74,6 +81,7 @@ class Screen {
  private:
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   std::vector<uint8_t> pixels_;
+  std::bitset<kRows * kColumns> graphics_text_;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = true;

@@ -125,6 +125,7 @@ void TerminalHost::Start(Screen& screen) {
   end_synchronized_update_ = switching != nullptr && std::strcmp(switching, "1") == 0;
   unsetenv(kSwitchingVariable);
   ChooseUtf8Locale();
+  ChooseGraphicsOnce(screen.graphics());
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ == nullptr) {
@@ -182,6 +183,8 @@ void TerminalHost::Start(Screen& screen) {
 
   too_small_ = LINES < kRows || COLS < kColumns;
   cursor_shown_ = -1;
+  graphics_shown_ = false;
+  sent_frame_.reset();
   clear();
   screen.DamageAll();
 }
@@ -242,6 +245,14 @@ void TerminalHost::DrawNotice() {
 
 // Draws the damaged rows and the cursor.
 void TerminalHost::Draw(Screen& screen) {
+  if (screen.graphics()) {
+    DrawGraphics(screen);
+    return;
+  }
+  if (graphics_shown_) {
+    LeaveGraphics();
+    screen.DamageAll();
+  }
   for (int row = 1; row <= kRows; ++row) {
     if (!screen.RowDamaged(row)) continue;
     for (int column = 1; column <= kColumns; ++column) {
@@ -273,6 +284,7 @@ void TerminalHost::Present(Screen& screen) {
     DrawNotice();
   } else if (screen.Damaged()) {
     Draw(screen);
+    WriteSnapshot(screen);
   }
   screen.ClearDamage();
   if (end_synchronized_update_) {
@@ -290,6 +302,8 @@ void TerminalHost::ReadInput(Screen& screen) {
       too_small_ = LINES < kRows || COLS < kColumns;
       clear();
       cursor_shown_ = -1;
+      graphics_shown_ = false;
+      sent_frame_.reset();
       screen.DamageAll();
       Present(screen);
       continue;

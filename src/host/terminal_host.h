@@ -6,10 +6,16 @@
 // until it is resized, and keys typed meanwhile are held back. The terminal
 // starts on the first frame and is restored on every way out: Shutdown, a
 // normal exit, SIGINT, SIGTERM and SIGHUP (exit status 128 + signal), and
-// the fatal signals.
+// the fatal signals. The graphics modes are shown as sixel images or as
+// braille art (see terminal_graphics.cc), and CORVAN_SNAPSHOT names a PNG
+// file that receives every composed frame shown.
 #pragma once
 
 #include <deque>
+#include <optional>
+
+#include "console/frame.h"
+#include "host/terminal_probe.h"
 
 struct screen;
 
@@ -46,6 +52,13 @@ class TerminalHost : public ConsoleHost {
   void DrawNotice();
   void ReadInput(Screen& screen);
   void EndOnSignal();
+  // terminal_graphics.cc: the graphics modes and snapshots.
+  void ChooseGraphicsOnce(bool graphics_at_start);
+  void DrawGraphics(Screen& screen);
+  void DrawBraille(Screen& screen);
+  void SendSixelFrame(const Frame& frame);
+  void LeaveGraphics();
+  void WriteSnapshot(const Screen& screen);
 
   struct screen* terminal_ = nullptr;
   bool started_ = false;
@@ -55,6 +68,12 @@ class TerminalHost : public ConsoleHost {
   bool end_synchronized_update_ = false;
   int cursor_shown_ = -1;
   std::deque<uint8_t> pending_;
+  bool graphics_chosen_ = false;
+  GraphicsKind graphics_kind_ = GraphicsKind::kBraille;
+  ProbeAnswer probe_answer_;
+  // What the terminal shows of a graphics mode: nothing, art or an image.
+  bool graphics_shown_ = false;
+  std::optional<Frame> sent_frame_;
 };
 
 }  // namespace corvan

@@ -1,0 +1,138 @@
+// The terminal host's graphics modes: the choice between sixel and braille,
+// the sixel image of each changed frame, the braille art drawn through
+// ncursesw, and the PNG snapshot named by CORVAN_SNAPSHOT.
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/cp437.h"
+#include "host/braille_art.h"
+#include "host/font_file.h"
+#include "host/png_snapshot.h"
+#include "host/sixel_image.h"
+#include "host/terminal_host.h"
+
+namespace corvan {
+namespace {
+
+constexpr const char* kGraphicsVariable = "CORVAN_GRAPHICS";
+constexpr const char* kSnapshotVariable = "CORVAN_SNAPSHOT";
+// How long the terminal may take to answer the probe.
+constexpr int kProbeDeadlineMs = 400;
+constexpr int kDefaultCellWidth = 8;
+constexpr int kDefaultCellHeight = 14;
+
+// Shows one character with a PC colour through ncursesw.
+void PutGlyph(int row, int column, char32_t code_point, uint8_t colour) {
+  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
+  attr_t attributes = A_NORMAL;
+  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
+  cchar_t glyph;
+  setcchar(&glyph, text, attributes, has_colors() ? static_cast<short>((colour & 15) + 1) : 0,
+           nullptr);
+  mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
+}
+
+}  // namespace
+
+// Chooses sixel or braille the first time the terminal starts; sixel needs
+// the console font as well. The terminal is asked only when the run starts
+// in a graphics mode: a run that starts in text mode never leaves it.
+void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
+  if (graphics_chosen_) return;
+  graphics_chosen_ = true;
+  graphics_kind_ = ChooseGraphics(std::getenv(kGraphicsVariable), std::getenv("TMUX"), [&] {
+    if (!graphics_at_start) return ProbeAnswer{};
+    probe_answer_ = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs);
+    for (char ch : probe_answer_.other) pending_.push_back(static_cast<uint8_t>(ch));
+    return probe_answer_;
+  });
+  if (SystemFont(kDefaultCellHeight) == nullptr || SystemFont(8) == nullptr) {
+    graphics_kind_ = GraphicsKind::kBraille;
+  }
+}
+
+// Draws a graphics-mode screen the chosen way, the cursor hidden.
+void TerminalHost::DrawGraphics(Screen& screen) {
+  if (cursor_shown_ != 0) {
+    curs_set(0);
+    cursor_shown_ = 0;
+  }
+  if (graphics_kind_ == GraphicsKind::kBraille) {
+    DrawBraille(screen);
+    graphics_shown_ = true;
+    return;
+  }
+  if (!graphics_shown_) {
+    erase();  // the terminal's own cells stay blank under the image
+    refresh();
+    graphics_shown_ = true;
+  }
+  const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
+  const Frame frame = ComposeFrame(screen, *font);
+  if (!sent_frame_ || !(*sent_frame_ == frame)) SendSixelFrame(frame);
+}
+
+// Draws every damaged row (all rows when pixels changed) as braille art,
+// cells written as text as their characters.
+void TerminalHost::DrawBraille(Screen& screen) {
+  for (int row = 1; row <= kRows; ++row) {
+    if (!screen.PixelsDamaged() && !screen.RowDamaged(row)) continue;
+    for (int column = 1; column <= kColumns; ++column) {
+      if (screen.WrittenInGraphics(row, column)) {
+        const Cell& cell = screen.At(row, column);
+        PutGlyph(row, column, Cp437ToUnicode(cell.ch), cell.attribute & 15);
+        continue;
+      }
+      const BrailleCell art = BrailleForCell(screen, row, column);
+      PutGlyph(row, column, art.colour == 0 ? U' ' : art.glyph, art.colour);
+    }
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// Sends a frame as one sixel image sized to the terminal's cells.
+void TerminalHost::SendSixelFrame(const Frame& frame) {
+  int cell_width = probe_answer_.cell_width, cell_height = probe_answer_.cell_height;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_col > 0) {
+    cell_width = size.ws_xpixel / size.ws_col;
+    cell_height = size.ws_ypixel / size.ws_row;
+  }
+  if (cell_width <= 0 || cell_height <= 0) {
+    cell_width = kDefaultCellWidth;
+    cell_height = kDefaultCellHeight;
+  }
+  const std::string bytes = SixelFrameSequence(frame, cell_width, cell_height);
+  std::fflush(stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+  sent_frame_ = frame;
+}
+
+// Forgets the graphics shown so that text mode repaints the whole terminal.
+void TerminalHost::LeaveGraphics() {
+  if (!graphics_shown_) return;
+  graphics_shown_ = false;
+  sent_frame_.reset();
+  clear();
+  cursor_shown_ = -1;
+}
+
+// Writes the composed frame to the file CORVAN_SNAPSHOT names, if any.
+void TerminalHost::WriteSnapshot(const Screen& screen) {
+  const char* path = std::getenv(kSnapshotVariable);
+  if (path == nullptr || *path == '\0') return;
+  const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
+  if (font == nullptr) return;
+  const std::string temporary = std::string(path) + ".part";
+  if (WritePngSnapshot(ComposeFrame(screen, *font), temporary)) {
+    std::rename(temporary.c_str(), path);
+  }
+}
+
+}  // namespace corvan

@@ -1,0 +1,46 @@
+// Which way a terminal shows the graphics modes. CORVAN_GRAPHICS chooses:
+// "sixel" or "braille" force one; "auto" (or unset, or anything else) asks
+// the terminal once, at start, for its device attributes and cell size, and
+// takes sixel when the attributes name it, braille otherwise and always
+// inside tmux. The question and its answers are plain escape sequences on
+// the terminal's file descriptors, read until a short deadline.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace corvan {
+
+enum class GraphicsKind { kBraille, kSixel };
+
+// What the terminal said.
+struct ProbeAnswer {
+  // The device attributes came (they end every answer).
+  bool complete = false;
+  // The device attributes list sixel graphics (attribute 4).
+  bool sixel = false;
+  // The character cell in pixels, when the terminal told it; else 0.
+  int cell_width = 0;
+  int cell_height = 0;
+  // Bytes that were not part of an answer: keys the user typed meanwhile.
+  std::string other;
+};
+
+// The question: the cell size in pixels, then the device attributes.
+inline constexpr std::string_view kProbeQuestion = "\x1b[16t\x1b[c";
+
+// Reads the answers out of what the terminal sent.
+ProbeAnswer ParseProbeAnswer(std::string_view bytes);
+
+// Asks the terminal on out_fd and reads in_fd until the device attributes
+// come or deadline_ms has passed (a terminal in_fd is put in raw mode
+// meanwhile).
+ProbeAnswer ProbeTerminal(int in_fd, int out_fd, int deadline_ms);
+
+// Chooses from CORVAN_GRAPHICS (setting, may be null) and TMUX (may be
+// null); probe is called only when the terminal must be asked.
+GraphicsKind ChooseGraphics(const char* setting, const char* tmux,
+                            const std::function<ProbeAnswer()>& probe);
+
+}  // namespace corvan
