@@ -4,8 +4,6 @@
 // cells written in a graphics mode (a glyph replaces the pixels under it,
 // a space blanks them, ClearScreen and a mode switch drop all text), text
 // mode drawn cell by cell, and scaling.
-#include "console/frame.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -17,6 +15,7 @@
 #include "console/console.h"
 #include "console/console_font.h"
 #include "console/cp437.h"
+#include "console/frame.h"
 #include "host/font_file.h"
 #include "host/headless_host.h"
 

@@ -15,6 +15,7 @@
 #include "host/recording_printer.h"
 #include "launcher/start_up.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 namespace corvan::testing {
 
@@ -32,19 +33,6 @@ struct DocsRun {
   Program program;
   RecordingPrinter printer;
 };
-
-// Writes a file of the current folder with exactly these bytes.
-inline void WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-// The whole content of a file, empty when it is missing.
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The screen's characters with the blanks at the end of each row removed,
 // and the blank rows at the bottom dropped.

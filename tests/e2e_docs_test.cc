@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "console/cp437.h"
 #include "temp_folder.h"
 #include "terminal_session.h"
+#include "test_files.h"
 
 namespace corvan {
 namespace {
@@ -31,15 +30,6 @@ std::string TwentyFiveLines() {
   return text;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // Row (0-based) of a shot as UTF-8 text, 80 characters.
 std::string RowText(const ScreenShot& shot, int row) {
   std::string text;
@@ -50,17 +40,8 @@ std::string RowText(const ScreenShot& shot, int row) {
 class DocsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteFile(folder_.path() / "Corvan.Doc", TwentyFiveLines());
-    WriteFile(folder_.path() / "Read.me", "Read me first.\r\n");
-  }
-
-  ::testing::AssertionResult Shows(TerminalSession& session, std::string_view text) {
-    if (session.PumpUntil([&] { return Contains(session.Shot().Text(), text); }) &&
-        session.PumpUntilQuiet()) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "never showed \"" << text << "\":\n"
-                                         << session.Shot().Text();
+    testing::WriteFile((folder_.path() / "Corvan.Doc").string(), TwentyFiveLines());
+    testing::WriteFile((folder_.path() / "Read.me").string(), "Read me first.\r\n");
   }
 
   testing::TempFolder folder_;
@@ -69,10 +50,10 @@ class DocsTest : public ::testing::Test {
 TEST_F(DocsTest, ViewerPagesTwentyLinesThenTheRest) {
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path());
-  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
 
   session.Type("v");
-  ASSERT_TRUE(Shows(session, "Press any Key to View Next Page or ESC to Abort"));
+  ASSERT_TRUE(ShowsText(session, "Press any Key to View Next Page or ESC to Abort"));
   ScreenShot shot = session.Shot();
   for (int line = 1; line <= 20; ++line) {
     EXPECT_EQ(RowText(shot, line - 1).substr(0, 7),
@@ -82,7 +63,7 @@ TEST_F(DocsTest, ViewerPagesTwentyLinesThenTheRest) {
   EXPECT_FALSE(Contains(shot.Text(), "Line 21"));
 
   session.Type(" ");
-  ASSERT_TRUE(Shows(session, "End of Summary Documentation - Press Any Key"));
+  ASSERT_TRUE(ShowsText(session, "End of Summary Documentation - Press Any Key"));
   shot = session.Shot();
   for (int line = 21; line <= 25; ++line) {
     EXPECT_TRUE(Contains(shot.Text(), "Line " + std::to_string(line))) << shot.Text();
@@ -90,18 +71,18 @@ TEST_F(DocsTest, ViewerPagesTwentyLinesThenTheRest) {
   EXPECT_EQ(RowText(shot, 23).substr(15, 44), "End of Summary Documentation - Press Any Key");
 
   session.Type(" ");
-  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
 }
 
 TEST_F(DocsTest, PrintThenBCapturesTheExactBytes) {
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path());
-  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
 
   session.Type("p");
-  ASSERT_TRUE(Shows(session, "Align paper to the Top of Form"));
+  ASSERT_TRUE(ShowsText(session, "Align paper to the Top of Form"));
   session.Type("b");
-  ASSERT_TRUE(Shows(session, "Printout of Documentation appears to be Successful!"));
+  ASSERT_TRUE(ShowsText(session, "Printout of Documentation appears to be Successful!"));
 
   std::vector<std::filesystem::path> printouts;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / "printouts")) {
@@ -110,13 +91,13 @@ TEST_F(DocsTest, PrintThenBCapturesTheExactBytes) {
   ASSERT_EQ(printouts.size(), 1u);
   EXPECT_TRUE(printouts[0].filename().string().starts_with("LPT1-"));
   const std::string expected =
-      "\x1by\r\n" + ReadFile("Read.me") + "\f\r\n" + TwentyFiveLines() + "\f\r\n";
-  EXPECT_EQ(ReadFile(printouts[0]), expected);
+      "\x1by\r\n" + testing::ReadWholeFile("Read.me") + "\f\r\n" + TwentyFiveLines() + "\f\r\n";
+  EXPECT_EQ(testing::ReadWholeFile(printouts[0].string()), expected);
 
   session.Type(" ");
-  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
   session.Type("q");
-  ASSERT_TRUE(Shows(session, "Bye for Now !"));
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
   session.Type("q");
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));

@@ -27,6 +27,7 @@
 #include "host/png_snapshot.h"
 #include "launcher/control_file.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 namespace corvan {
 namespace {
@@ -102,13 +103,6 @@ std::optional<T> Await(const std::function<std::optional<T>()>& look) {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // An X display of its own, on the number Xvfb picks.
 class XDisplay {
  public:
@@ -172,7 +166,7 @@ TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   WriteControlFile(9);
   XDisplay display;
   if (display.name().empty()) {
-    GTEST_SKIP() << "the X display (Xvfb) could not start: " << ReadFile("xvfb.log");
+    GTEST_SKIP() << "the X display (Xvfb) could not start: " << testing::ReadWholeFile("xvfb.log");
   }
   const std::string snapshot_path = (folder.path() / "title.png").string();
   const pid_t xterm = Spawn({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b",
@@ -184,7 +178,8 @@ TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   const std::optional<RgbPicture> snapshot = Await<RgbPicture>([&] {
     return std::filesystem::exists(snapshot_path) ? ReadPng(snapshot_path) : std::nullopt;
   });
-  ASSERT_TRUE(snapshot.has_value()) << "no snapshot; xterm said: " << ReadFile("xterm.log");
+  ASSERT_TRUE(snapshot.has_value())
+      << "no snapshot; xterm said: " << testing::ReadWholeFile("xterm.log");
   ASSERT_EQ(snapshot->width, 640);
   ASSERT_EQ(snapshot->height, 350);
   EXPECT_EQ(snapshot->At(0, 0), kPcPalette[9]);      // the first rectangle
@@ -227,7 +222,7 @@ class TmuxSession {
         return std::nullopt;
       }
       std::vector<std::string> rows;
-      std::istringstream lines(ReadFile("pane.txt"));
+      std::istringstream lines(testing::ReadWholeFile("pane.txt"));
       for (std::string line; std::getline(lines, line);) rows.push_back(line);
       if (rows.size() < 25 || rows[row - 1].find(text) == std::string::npos) return std::nullopt;
       return rows;
@@ -250,7 +245,7 @@ TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
   WriteControlFile(9);
   TmuxSession tmux(folder.path().string(), kToTitle);
   const auto rows = tmux.RowsOnceRowHolds(14, "Press any Key to Begin");
-  ASSERT_TRUE(rows.has_value()) << ReadFile("pane.txt");
+  ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");
   const std::string full = Repeat("\u28FF", 24);
   EXPECT_EQ((*rows)[0], Repeat("\u28FF", 80));
   EXPECT_EQ((*rows)[13], full + "     Press any Key to Begin     " + full);
@@ -262,7 +257,7 @@ TEST(TmuxBrailleTest, TheExitScreenShowsItsEffectWithTheTimeReport) {
   WriteControlFile(9);
   TmuxSession tmux(folder.path().string(), kToExit);
   const auto rows = tmux.RowsOnceRowHolds(23, "Time spent in CV-MBY (HH:MM:SS):");
-  ASSERT_TRUE(rows.has_value()) << ReadFile("pane.txt");
+  ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");
   EXPECT_NE((*rows)[20].find("The Current Time is:"), std::string::npos);
   EXPECT_NE((*rows)[21].find("You Began This Session at: 5:00:00 PM"), std::string::npos);
   // Either effect starts on the screen's edge: the first cell has dots.

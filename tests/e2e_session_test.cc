@@ -62,17 +62,6 @@ std::string AsReported(const std::string& time) {
 
 class SessionTest : public ::testing::Test {
  protected:
-  // Waits until the terminal shows text; false (with the screen in the
-  // failure message) when it never does.
-  ::testing::AssertionResult Shows(TerminalSession& session, std::string_view text) {
-    if (session.PumpUntil([&] { return Contains(session.Shot().Text(), text); }) &&
-        session.PumpUntilQuiet()) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "never showed \"" << text << "\":\n"
-                                         << session.Shot().Text();
-  }
-
   // The session start the stand-in main module says it received.
   static std::string StartShownByTheMainModule(const TerminalSession& session) {
     const std::string text = session.Shot().Text();
@@ -89,14 +78,14 @@ TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
   const Screen expected_title = ExpectedTitleScreen(Today());
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path());
-  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
 
   session.Type("b");
-  ASSERT_TRUE(Shows(session, "Press any Key to Begin"));
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
   EXPECT_TRUE(ShowsModel(session.Shot(), expected_title));
 
   session.Type("x");
-  ASSERT_TRUE(Shows(session, "Main Module (stand-in)"));
+  ASSERT_TRUE(ShowsText(session, "Main Module (stand-in)"));
   EXPECT_TRUE(Contains(session.Shot().Text(), "status 69"));
   EXPECT_TRUE(Contains(session.Shot().Text(), "SAMPLE.DAT"));
   EXPECT_TRUE(Contains(session.Shot().Text(), std::string(kMainModuleText)));
@@ -107,7 +96,7 @@ TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   for (int visit = 1; visit <= 2; ++visit) {
     session.Type("x");
-    ASSERT_TRUE(Shows(session, "Bye for Now !")) << "visit " << visit;
+    ASSERT_TRUE(ShowsText(session, "Bye for Now !")) << "visit " << visit;
     const std::string text = session.Shot().Text();
     EXPECT_TRUE(Contains(text, " You Began This Session at:" + AsReported(first_start)))
         << "visit " << visit << "\n"
@@ -121,7 +110,7 @@ TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
     if (visit == 2) break;
 
     session.Type("b");  // straight back to the main module, no title screen
-    ASSERT_TRUE(Shows(session, "Main Module (stand-in)"));
+    ASSERT_TRUE(ShowsText(session, "Main Module (stand-in)"));
     EXPECT_EQ(StartShownByTheMainModule(session), first_start);
   }
 
@@ -137,9 +126,9 @@ TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
 TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path());
-  ASSERT_TRUE(Shows(session, "Welcome to Corvane - Marrowby"));
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
   session.Type("b");
-  ASSERT_TRUE(Shows(session, "Press any Key to Begin"));
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
   session.Type("x");
   ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(1));
@@ -157,7 +146,7 @@ TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
 TEST_F(SessionTest, HandOffInTheEnvironmentShowsTheExitScreenFirst) {
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path(), "xterm-256color", {"CORVAN_HANDOFF=96,10:15:00,0"});
-  ASSERT_TRUE(Shows(session, "Bye for Now !"));
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
   EXPECT_TRUE(Contains(session.Shot().Text(), " You Began This Session at: 10:15:00 AM "))
       << session.Shot().Text();
   EXPECT_FALSE(Contains(session.Shot().Text(), "Welcome to"));

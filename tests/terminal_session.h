@@ -486,5 +486,16 @@ inline bool Contains(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
 
+// Waits until the terminal shows text and the output settles; a failure
+// carries the screen.
+inline ::testing::AssertionResult ShowsText(TerminalSession& session, std::string_view text) {
+  if (session.PumpUntil([&] { return Contains(session.Shot().Text(), text); }) &&
+      session.PumpUntilQuiet()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "never showed \"" << text << "\":\n"
+                                       << session.Shot().Text();
+}
+
 }  // namespace e2e
 }  // namespace corvan
