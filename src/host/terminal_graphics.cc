@@ -25,17 +25,6 @@ constexpr int kProbeDeadlineMs = 400;
 constexpr int kDefaultCellWidth = 8;
 constexpr int kDefaultCellHeight = 14;
 
-// Shows one character with a PC colour through ncursesw.
-void PutGlyph(int row, int column, char32_t code_point, uint8_t colour) {
-  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
-  attr_t attributes = A_NORMAL;
-  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
-  cchar_t glyph;
-  setcchar(&glyph, text, attributes, has_colors() ? static_cast<short>((colour & 15) + 1) : 0,
-           nullptr);
-  mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
-}
-
 }  // namespace
 
 // Chooses sixel or braille the first time the terminal starts; sixel needs

@@ -243,6 +243,17 @@ void TerminalHost::DrawNotice() {
   refresh();
 }
 
+// Shows one character in the colour (and blinking) of a text attribute.
+void TerminalHost::PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) {
+  const int colour = attribute & 15;
+  attr_t attributes = (attribute & 128) ? A_BLINK : A_NORMAL;
+  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
+  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
+  cchar_t glyph;
+  setcchar(&glyph, text, attributes, has_colors() ? static_cast<short>(colour + 1) : 0, nullptr);
+  mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
+}
+
 // Draws the damaged rows and the cursor.
 void TerminalHost::Draw(Screen& screen) {
   if (screen.graphics()) {
@@ -257,14 +268,7 @@ void TerminalHost::Draw(Screen& screen) {
     if (!screen.RowDamaged(row)) continue;
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.At(row, column);
-      const int colour = cell.attribute & 15;
-      attr_t attributes = (cell.attribute & 128) ? A_BLINK : A_NORMAL;
-      if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
-      const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), 0};
-      cchar_t glyph;
-      setcchar(&glyph, text, attributes, has_colors() ? static_cast<short>(colour + 1) : 0,
-               nullptr);
-      mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
+      PutGlyph(row, column, Cp437ToUnicode(cell.ch), cell.attribute);
     }
   }
   const int show = screen.cursor_visible() ? 1 : 0;

@@ -49,6 +49,8 @@ class TerminalHost : public ConsoleHost {
  private:
   void Start(Screen& screen);
   void Draw(Screen& screen);
+  // Shows one character in the colour (and blinking) of a text attribute.
+  static void PutGlyph(int row, int column, char32_t code_point, uint8_t attribute);
   void DrawNotice();
   void ReadInput(Screen& screen);
   void EndOnSignal();
