@@ -1,18 +1,20 @@
-# The two commands of the README: `make run` and `make test`.
-# Both install the Debian packages the project needs when any is missing.
+# The commands of the README: `make run`, `make test` and `make bench`.
+# Each installs the Debian packages the project needs when any is missing.
 
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term \
             libsixel-dev libpng-dev zlib1g-dev console-setup-linux \
             xterm xvfb xfonts-terminus imagemagick tmux \
             libcups2-dev cups-daemon
+# The yardsticks of `make bench` besides the build's own.
+BENCH_PACKAGES := less
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps clean
+.PHONY: run test bench build deps clean
 
 deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -36,6 +38,14 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Measures start, waiting, printing, viewing and animation against their
+# yardsticks in one run and prints the table (see the README).
+bench: EXTRA_PACKAGES = $(BENCH_PACKAGES)
+bench: build
+	cmake --build $(BUILD_DIR) --target bench_programs
+	$(BUILD_DIR)/bench/corvan_bench $(BUILD_DIR)/corvan $(BUILD_DIR)/bench/bare_curses data \
+	  $(BUILD_DIR)/bench-work
 
 clean:
 	rm -rf $(BUILD_DIR)
