@@ -1,5 +1,6 @@
 // The program the user starts: it wires the Linux hosts to start-up and the
-// screens, runs the session, restores the terminal and reports how it ended.
+// screens, runs the session, restores the terminal and reports how it ended
+// (and which optional modules it missed).
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "docs/doc_viewer.h"
 #include "docs/print_jobs.h"
 #include "host/exec_switch.h"
+#include "host/optional_module.h"
 #include "host/posix_files.h"
 #include "host/printer_targets.h"
 #include "host/terminal_host.h"
@@ -38,6 +40,9 @@ int main() {
 
   const corvan::RunEnd end = corvan::StartUp(program, steps);
   terminal.Shutdown();
+  for (const std::string& message : corvan::ModuleMessages()) {
+    std::fprintf(stderr, "corvan: %s\n", message.c_str());
+  }
   if (!end.message.empty()) std::fprintf(stderr, "corvan: %s\n", end.message.c_str());
   return end.exit_status;
 }

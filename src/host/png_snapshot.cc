@@ -1,47 +1,39 @@
-// PNG writing and reading with libpng's simplified API.
+// PNG writing and reading through the PNG module.
 #include "host/png_snapshot.h"
 
-#include <png.h>
+#include <cstdlib>
 
-#include <cstring>
+#include "host/optional_module.h"
+#include "modules/png/png_module.h"
 
 namespace corvan {
 
 // Resolves the colour numbers through the palette and writes 8-bit RGB.
 bool WritePngSnapshot(const Frame& frame, const std::string& path) {
+  const PngModule* png = Module<PngModule>();
+  if (png == nullptr) return false;
   std::vector<uint8_t> rgb;
   rgb.reserve(frame.pixels.size() * 3);
   for (uint8_t colour : frame.pixels) {
     const Rgb& shade = kPcPalette[colour & 15];
     rgb.insert(rgb.end(), {shade.red, shade.green, shade.blue});
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(frame.width);
-  image.height = static_cast<png_uint_32>(frame.height);
-  image.format = PNG_FORMAT_RGB;
-  const int written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&image);
-  return written != 0;
+  return png->write_rgb(path.c_str(), rgb.data(), frame.width, frame.height) != 0;
 }
 
-// Reads any PNG, converted by libpng to 8-bit RGB.
+// Reads any PNG as 8-bit RGB.
 std::optional<RgbPicture> ReadPng(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
+  const PngModule* png = Module<PngModule>();
+  unsigned char* rgb = nullptr;
+  int width = 0, height = 0;
+  if (png == nullptr || !png->read_rgb(path.c_str(), &rgb, &width, &height)) return std::nullopt;
+  RgbPicture picture{width, height, {}};
+  const size_t pixel_count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  picture.pixels.reserve(pixel_count);
+  for (size_t i = 0; i < pixel_count; ++i) {
+    picture.pixels.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   }
-  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  picture.pixels.reserve(rgb.size() / 3);
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  std::free(rgb);
   return picture;
 }
 

@@ -1,6 +1,7 @@
-// PNG snapshots of composed frames through libpng: a frame written as an
-// 8-bit RGB picture in the PC palette, and any PNG read back as RGB pixels
-// (for comparing a snapshot with a picture taken elsewhere).
+// PNG snapshots of composed frames through libpng in the PNG module
+// (loaded when first needed): a frame written as an 8-bit RGB picture in
+// the PC palette, and any PNG read back as RGB pixels (for comparing a
+// snapshot with a picture taken elsewhere).
 #pragma once
 
 #include <optional>

@@ -1,7 +1,6 @@
 // The capture-folder, file-or-device and CUPS printer targets.
 #include "host/printer_targets.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <signal.h>
@@ -14,6 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+
+#include "host/optional_module.h"
+#include "modules/cups/cups_module.h"
 
 namespace corvan {
 namespace {
@@ -186,17 +188,10 @@ void CupsPrinter::BeginJob() {
 
 // Asks the scheduler about the queue.
 std::string CupsPrinter::UsableQueue() {
-  cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) return {};
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const bool stopped = state != nullptr && std::strcmp(state, "5") == 0;
-  const bool refusing = accepting != nullptr && std::strcmp(accepting, "false") == 0;
-  std::string name = dest->name;
-  cupsFreeDests(1, dest);
-  return stopped || refusing ? std::string() : name;
+  const CupsModule* cups = Module<CupsModule>();
+  char name[256];
+  if (cups == nullptr || !cups->usable_queue(queue_.c_str(), name, sizeof name)) return {};
+  return name;
 }
 
 // Not ready while the queue cannot take a job.
@@ -213,13 +208,10 @@ uint8_t CupsPrinter::Status() {
 bool CupsPrinter::StartJob() {
   job_queue_ = UsableQueue();
   if (job_queue_.empty()) return false;
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                       nullptr);
-  if (http_ == nullptr) return false;
-  job_id_ = cupsCreateJob(http_, job_queue_.c_str(), "Corvane - Marrowby printout", 0, nullptr);
-  if (job_id_ == 0) return false;
-  return cupsStartDocument(http_, job_queue_.c_str(), job_id_, "LPT1", CUPS_FORMAT_RAW, 1) ==
-         HTTP_STATUS_CONTINUE;
+  connection_ = Module<CupsModule>()->start_job(
+      job_queue_.c_str(), "Corvane - Marrowby printout", kCupsFormatRaw, &job_id_);
+  if (connection_ == nullptr) job_id_ = 0;
+  return connection_ != nullptr;
 }
 
 // Streams the bytes into the job, creating it on the first bytes.
@@ -229,20 +221,18 @@ void CupsPrinter::Send(std::string_view bytes) {
     failed_ = true;
     return;
   }
-  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    failed_ = true;
-  }
+  if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) failed_ = true;
 }
 
 // Hands the document over (or cancels a job that failed) and disconnects.
 void CupsPrinter::EndJob() {
-  if (job_id_ != 0) {
-    if (failed_ || cupsFinishDocument(http_, job_queue_.c_str()) != IPP_STATUS_OK) {
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, job_queue_.c_str(), job_id_, 0);
-    }
+  if (connection_ == nullptr) return;
+  const CupsModule* cups = Module<CupsModule>();
+  if (failed_ || !cups->finish(connection_, job_queue_.c_str())) {
+    cups->cancel(job_queue_.c_str(), job_id_);
   }
-  if (http_ != nullptr) httpClose(http_);
-  http_ = nullptr;
+  cups->close(connection_);
+  connection_ = nullptr;
   job_id_ = 0;
 }
 

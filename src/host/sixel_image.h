@@ -1,5 +1,6 @@
-// Sixel images of composed frames, through libsixel: the frame in the PC
-// palette as one DCS sixel sequence, and that sequence read back again.
+// Sixel images of composed frames, through libsixel in the sixel module
+// (loaded when first needed): the frame in the PC palette as one DCS sixel
+// sequence, and that sequence read back again.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,9 @@
 #include "console/frame.h"
 
 namespace corvan {
+
+// True when the sixel module can be loaded.
+bool SixelEncoderAvailable();
 
 // The frame as one sixel sequence, its 16 colour registers set to the PC
 // palette.

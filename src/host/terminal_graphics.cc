@@ -27,9 +27,9 @@ constexpr int kDefaultCellHeight = 14;
 
 }  // namespace
 
-// Chooses sixel or braille the first time the terminal starts; sixel needs
-// the console font as well. The terminal is asked only when the run starts
-// in a graphics mode: a run that starts in text mode never leaves it.
+// Chooses sixel or braille the first time the terminal starts. The terminal
+// is asked only when the run starts in a graphics mode: a run that starts
+// in text mode never leaves it.
 void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   if (graphics_chosen_) return;
   graphics_chosen_ = true;
@@ -39,16 +39,18 @@ void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
     for (char ch : probe_answer_.other) pending_.push_back(static_cast<uint8_t>(ch));
     return probe_answer_;
   });
-  if (SystemFont(kDefaultCellHeight) == nullptr || SystemFont(8) == nullptr) {
-    graphics_kind_ = GraphicsKind::kBraille;
-  }
 }
 
-// Draws a graphics-mode screen the chosen way, the cursor hidden.
+// Draws a graphics-mode screen the chosen way, the cursor hidden. Sixel
+// images need the console fonts and the sixel module, looked for when the
+// first image is due; braille art stands in when either is missing.
 void TerminalHost::DrawGraphics(Screen& screen) {
   if (cursor_shown_ != 0) {
     curs_set(0);
     cursor_shown_ = 0;
+  }
+  if (graphics_kind_ != GraphicsKind::kBraille && !SixelUsable()) {
+    graphics_kind_ = GraphicsKind::kBraille;
   }
   if (graphics_kind_ == GraphicsKind::kBraille) {
     DrawBraille(screen);
@@ -63,6 +65,12 @@ void TerminalHost::DrawGraphics(Screen& screen) {
   const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
   const Frame frame = ComposeFrame(screen, *font);
   if (!sent_frame_ || !(*sent_frame_ == frame)) SendSixelFrame(frame);
+}
+
+// True when the console fonts and the sixel encoder are at hand.
+bool TerminalHost::SixelUsable() {
+  return SystemFont(kDefaultCellHeight) != nullptr && SystemFont(8) != nullptr &&
+         SixelEncoderAvailable();
 }
 
 // Draws every damaged row (all rows when pixels changed) as braille art,

@@ -58,6 +58,7 @@ class TerminalHost : public ConsoleHost {
   void ChooseGraphicsOnce(bool graphics_at_start);
   void DrawGraphics(Screen& screen);
   void DrawBraille(Screen& screen);
+  bool SixelUsable();
   void SendSixelFrame(const Frame& frame);
   void LeaveGraphics();
   void WriteSnapshot(const Screen& screen);

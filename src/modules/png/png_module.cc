@@ -1,0 +1,52 @@
+// The PNG module: PNG writing and reading with libpng's simplified API.
+#include "png_module.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace corvan {
+namespace {
+
+// Writes 8-bit RGB.
+int WriteRgb(const char* path, const unsigned char* rgb, int width, int height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  const int written = png_image_write_to_file(&image, path, 0, rgb, 0, nullptr);
+  png_image_free(&image);
+  return written != 0 ? 1 : 0;
+}
+
+// Reads any PNG, converted by libpng to 8-bit RGB.
+int ReadRgb(const char* path, unsigned char** rgb, int* width, int* height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return 0;
+  image.format = PNG_FORMAT_RGB;
+  auto* pixels = static_cast<unsigned char*>(std::malloc(PNG_IMAGE_SIZE(image)));
+  if (pixels == nullptr || !png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
+    std::free(pixels);
+    png_image_free(&image);
+    return 0;
+  }
+  *rgb = pixels;
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return 1;
+}
+
+constexpr PngModule kTable = {WriteRgb, ReadRgb};
+
+}  // namespace
+}  // namespace corvan
+
+// The module's entry: its table for the version the program expects.
+extern "C" __attribute__((visibility("default"))) const void* corvan_module_table(int version) {
+  return version == corvan::PngModule::kVersion ? &corvan::kTable : nullptr;
+}

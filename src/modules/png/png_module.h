@@ -1,0 +1,19 @@
+// The PNG module's table: PNG files written and read through libpng, in
+// plain C types so that the program and the module share nothing else.
+#pragma once
+
+namespace corvan {
+
+struct PngModule {
+  static constexpr char kFileName[] = "corvan-png.so";
+  static constexpr int kVersion = 1;
+  static constexpr char kPurpose[] = "PNG snapshots";
+
+  // Writes width x height 8-bit RGB pixels as a PNG file; 0 on failure.
+  int (*write_rgb)(const char* path, const unsigned char* rgb, int width, int height);
+  // Reads a PNG file of any colour type as 8-bit RGB pixels allocated with
+  // malloc for the caller to free; 0 on failure.
+  int (*read_rgb)(const char* path, unsigned char** rgb, int* width, int* height);
+};
+
+}  // namespace corvan
