@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using std::chrono::duration;
 
 constexpr milliseconds kPatience{20000};
-constexpr int kStartRuns = 21;
+constexpr int kStartRuns = 41;
 constexpr int kPrintRuns = 5;
 constexpr int kViewerRuns = 5;
 constexpr int kAnimationRuns = 3;
@@ -114,30 +114,44 @@ std::string ExitHandOff() { return "CORVAN_HANDOFF=96,09:00:00,0"; }
 
 // ---- Start and peak memory at the welcome screen ----
 
-// Milliseconds from the start to the text on the screen, and peak memory.
-std::pair<double, long> TimeToText(const Launch& launch, const std::string& text) {
+// What one start showed: milliseconds from the start to the text on the
+// screen, the processor time until then, and peak memory.
+struct StartFigures {
+  double wall_ms;
+  double cpu_ms;
+  long peak_kb;
+};
+
+StartFigures TimeToText(const Launch& launch, const std::string& text) {
   PtyProcess process(launch);
   const auto shown = process.WaitForText(text, kPatience);
   if (!shown) Fail("no \"" + text + "\" from " + launch.argv[0] + ":\n" + process.ScreenText());
-  return {Milliseconds(*shown - process.started()), process.PeakMemoryKb()};
+  return {Milliseconds(*shown - process.started()), process.CpuNs() / 1e6,
+          process.PeakMemoryKb()};
 }
 
 void MeasureStart(const Programs& programs, const fs::path& root, std::vector<Row>& table) {
   const fs::path folder = MakeFolder(root, "start", programs, 0);
-  std::vector<double> program_ms, bare_ms;
+  std::vector<double> program_ms, bare_ms, program_cpu_ms, bare_cpu_ms;
   long program_kb = 0, bare_kb = 0;
   for (int run = 0; run < kStartRuns; ++run) {
-    const auto [bare, bare_peak] =
+    const StartFigures bare =
         TimeToText(Launch{{programs.bare}, folder.string(), {}}, "Bare ncursesw program ready");
-    const auto [mine, mine_peak] = TimeToText(Program(programs, folder), kWelcomeComplete);
-    bare_ms.push_back(bare);
-    program_ms.push_back(mine);
-    bare_kb = bare_peak;
-    program_kb = mine_peak;
+    const StartFigures mine = TimeToText(Program(programs, folder), kWelcomeComplete);
+    bare_ms.push_back(bare.wall_ms);
+    program_ms.push_back(mine.wall_ms);
+    bare_cpu_ms.push_back(bare.cpu_ms);
+    program_cpu_ms.push_back(mine.cpu_ms);
+    bare_kb = bare.peak_kb;
+    program_kb = mine.peak_kb;
   }
   const double mine = Median(program_ms), bare = Median(bare_ms);
-  table.push_back({"Start to the complete welcome screen", Format("%.1f ms", mine),
-                   Format("%.1f ms bare ncursesw", bare), Ratio(mine, bare, 1.3)});
+  table.push_back({"Start to the complete welcome screen", Format("%.2f ms", mine),
+                   Format("%.2f ms bare ncursesw", bare), Ratio(mine, bare, 1.3)});
+  const double mine_cpu = Median(program_cpu_ms), bare_cpu = Median(bare_cpu_ms);
+  table.push_back({"  processor time until then", Format("%.2f ms", mine_cpu),
+                   Format("%.2f ms bare ncursesw", bare_cpu),
+                   Format("%.2fx", bare_cpu > 0 ? mine_cpu / bare_cpu : 0)});
   table.push_back({"Peak memory at the welcome screen", Format("%.0f kB", program_kb),
                    Format("%.0f kB bare ncursesw", bare_kb),
                    Format("%.2fx", static_cast<double>(program_kb) / bare_kb)});
@@ -364,7 +378,7 @@ void PrintTable(const std::vector<Row>& table) {
 int main(int argc, char** argv) {
   using namespace bench;
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s CORVAN BARE DATA_FOLDER [WORK_FOLDER]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s CORVAN BARE DATA_FOLDER [WORK_FOLDER [STEP...]]\n", argv[0]);
     return 2;
   }
   const Programs programs{fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3])};
@@ -379,7 +393,9 @@ int main(int argc, char** argv) {
       {"viewer", [&] { MeasureViewer(programs, root, table); }},
       {"animation", [&] { MeasureAnimation(programs, root, table); }},
   };
+  const std::vector<std::string> chosen(argv + std::min(argc, 5), argv + argc);
   for (const auto& [name, step] : steps) {
+    if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), name) == chosen.end()) continue;
     std::fprintf(stderr, "bench: %s ...\n", name);
     step();
   }

@@ -189,6 +189,14 @@ long PtyProcess::CpuTicks() const {
   return -1;
 }
 
+// The first field of /proc/PID/schedstat: time spent on a processor.
+long long PtyProcess::CpuNs() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/schedstat");
+  long long on_cpu_ns = -1;
+  file >> on_cpu_ns;
+  return on_cpu_ns;
+}
+
 long PtyProcess::PeakMemoryKb() const { return ProcStatusKb(pid_, "VmHWM"); }
 
 // Reaps the program once it has ended.

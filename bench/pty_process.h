@@ -57,6 +57,8 @@ class PtyProcess {
   std::string ScreenText() const;
   // User plus system processor time so far, in clock ticks.
   long CpuTicks() const;
+  // Processor time so far in nanoseconds (from /proc/PID/schedstat).
+  long long CpuNs() const;
   // The peak resident memory so far, in kB (VmHWM).
   long PeakMemoryKb() const;
   // Waits for the program to end by itself; its exit status or -1.
