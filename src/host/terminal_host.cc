@@ -29,6 +29,8 @@ namespace {
 constexpr std::array<short, 16> kXterm256 = {16,  19, 34, 37, 124, 127, 130, 248,
                                              240, 63, 83, 87, 203, 207, 227, 231};
 constexpr short kXterm256Black = 16;
+// The colour of blank cells, drawn with the terminal's cleared colours.
+constexpr int kBlankColour = kBlankAttribute & 15;
 // ANSI colour numbers of the PC colours 0-7, in PC order.
 constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -167,6 +169,9 @@ void TerminalHost::Start(Screen& screen) {
         background = COLOR_BLACK;
       }
       init_pair(static_cast<short>(pc + 1), foreground, background);
+      // The blank cell's colours are the terminal's cleared colours as
+      // well (pair 0), so blank cells cost nothing to draw.
+      if (pc == kBlankColour) assume_default_colors(foreground, background);
     }
   }
 
@@ -250,7 +255,8 @@ void TerminalHost::PutGlyph(int row, int column, char32_t code_point, uint8_t at
   if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
   const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
   cchar_t glyph;
-  setcchar(&glyph, text, attributes, has_colors() ? static_cast<short>(colour + 1) : 0, nullptr);
+  const bool own_pair = has_colors() && colour != kBlankColour;
+  setcchar(&glyph, text, attributes, own_pair ? static_cast<short>(colour + 1) : 0, nullptr);
   mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
 }
 
