@@ -334,23 +334,29 @@ void TerminalHost::TakeKeys(Screen& screen, KeyQueue& queue, bool wait) {
       return;
     }
     if (!wait) return;
+    pacer_.Break();  // whatever follows a wait for a key starts afresh
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
     poll(fds, g_wake_pipe[0] >= 0 ? 2 : 1, -1);  // EINTR (a resize) reads input again
   }
 }
 
-// Sleeps for real; resizes are drawn and signals end the program meanwhile.
+// Sleeps for real until the pause's deadline, paced from the previous
+// pause when the caller came straight back from it (see FramePacer), to the
+// nanosecond; resizes are drawn and signals end the program meanwhile.
 void TerminalHost::Pause(Screen& screen, int delay_ms) {
-  Present(screen);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(delay_ms);
+  const FramePacer::Plan plan =
+      pacer_.Begin(FramePacer::Clock::now(), std::chrono::milliseconds(delay_ms));
+  if (plan.show_frame || !started_) Present(screen);
   for (;;) {
     EndOnSignal();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) return;
+    const auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             plan.deadline - FramePacer::Clock::now())
+                             .count();
+    if (left_ns <= 0) return;
+    const timespec left = {static_cast<time_t>(left_ns / 1000000000),
+                           static_cast<long>(left_ns % 1000000000)};
     pollfd wake = {g_wake_pipe[0], POLLIN, 0};
-    if (poll(&wake, g_wake_pipe[0] >= 0 ? 1 : 0, static_cast<int>(left.count())) < 0 &&
-        errno == EINTR) {
+    if (ppoll(&wake, g_wake_pipe[0] >= 0 ? 1 : 0, &left, nullptr) < 0 && errno == EINTR) {
       ReadInput(screen);
     }
   }

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "console/frame.h"
+#include "host/frame_pacer.h"
 #include "host/terminal_probe.h"
 
 struct screen;
@@ -77,6 +78,7 @@ class TerminalHost : public ConsoleHost {
   // What the terminal shows of a graphics mode: nothing, art or an image.
   bool graphics_shown_ = false;
   std::optional<Frame> sent_frame_;
+  FramePacer pacer_;
 };
 
 }  // namespace corvan
