@@ -291,8 +291,11 @@ void MeasureViewer(const Programs& programs, const fs::path& root, std::vector<R
     if (!process.WaitForText(kWelcomeComplete, kPatience)) Fail("no welcome for the viewer");
     const Clock::time_point begin = Clock::now();
     process.Type("V");
-    if (!process.WaitForText("End of Summary Documentation", milliseconds(120000))) {
-      Fail("the viewer did not reach the end:\n" + process.ScreenText());
+    // The first page ends at the page prompt, or at the end message when
+    // the whole file fits on it.
+    if (!process.WaitForAnyText({"End of Summary Documentation", "Press any Key to View Next"},
+                                milliseconds(120000))) {
+      Fail("the viewer did not show its first page:\n" + process.ScreenText());
     }
     program_ms.push_back(Milliseconds(process.output().back().time - begin));
     program_kb = process.PeakMemoryKb();

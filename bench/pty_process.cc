@@ -132,15 +132,24 @@ bool PtyProcess::Pump(milliseconds timeout) {
 // Watches the screen until the text shows.
 std::optional<Clock::time_point> PtyProcess::WaitForText(std::string_view text,
                                                          milliseconds patience) {
+  return WaitForAnyText({std::string(text)}, patience);
+}
+
+std::optional<Clock::time_point> PtyProcess::WaitForAnyText(const std::vector<std::string>& texts,
+                                                            milliseconds patience) {
+  const auto shows = [&] {
+    const std::string screen = ScreenText();
+    for (const std::string& text : texts) {
+      if (screen.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
   const Clock::time_point give_up = Clock::now() + patience;
   for (;;) {
-    if (ScreenText().find(text) != std::string::npos) return output_.back().time;
+    if (shows()) return output_.back().time;
     const auto left = std::chrono::duration_cast<milliseconds>(give_up - Clock::now());
     if (left.count() <= 0) return std::nullopt;
-    if (!Pump(left)) {
-      if (ScreenText().find(text) != std::string::npos) return output_.back().time;
-      return std::nullopt;
-    }
+    if (!Pump(left)) return shows() ? std::optional(output_.back().time) : std::nullopt;
   }
 }
 

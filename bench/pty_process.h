@@ -49,6 +49,9 @@ class PtyProcess {
   // Pumps until the screen shows the text; the time it was first seen, or
   // nothing when the patience ran out or the program ended.
   std::optional<Clock::time_point> WaitForText(std::string_view text, milliseconds patience);
+  // The same for whichever of the texts shows first.
+  std::optional<Clock::time_point> WaitForAnyText(const std::vector<std::string>& texts,
+                                                  milliseconds patience);
   // Pumps until the program has sent nothing for quiet (or patience ran out).
   void WaitForQuiet(milliseconds quiet, milliseconds patience);
   // Types keys into the terminal.
