@@ -1,0 +1,42 @@
+// Small reads of a file in sequence, served from one large block read
+// ahead: a copy that takes a file 256 bytes at a time costs one system
+// call per kReadAheadBytes instead of one per piece. Reads behave as
+// OpenFile::ReadAt promises: up to the bytes asked for at the offset, fewer
+// only where the file ends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "util/file_service.h"
+
+namespace corvan {
+
+// How much is read ahead at a time.
+inline constexpr size_t kReadAheadBytes = 64 * 1024;
+
+class ReadAhead {
+ public:
+  // Reads up to into.size() bytes at offset, fewer only at the end.
+  using Reader = std::function<bool(int64_t offset, std::span<uint8_t> into, size_t& bytes_read,
+                                    FileError& error)>;
+
+  explicit ReadAhead(size_t block_bytes = kReadAheadBytes) : capacity_(block_bytes) {}
+
+  // Reads as Reader does, from the block where it holds the bytes asked
+  // for, else after reading the next block; a read as large as a block
+  // goes straight to the reader.
+  bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError& error,
+              const Reader& read);
+
+ private:
+  size_t capacity_;
+  std::vector<uint8_t> block_;
+  int64_t block_offset_ = 0;
+  size_t block_bytes_ = 0;
+};
+
+}  // namespace corvan
