@@ -8,6 +8,7 @@
 #include "docs/doc_viewer.h"
 #include "docs/print_jobs.h"
 #include "host/exec_switch.h"
+#include "host/gathering_printer.h"
 #include "host/optional_module.h"
 #include "host/posix_files.h"
 #include "host/printer_targets.h"
@@ -26,7 +27,8 @@ int main() {
   corvan::Program program(console, files);
   program.program_switch = &program_switch;
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
-  const auto printer = corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable));
+  const auto printer =
+      corvan::GatheredWrites(corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable)));
   program.printer = printer.get();
 
   corvan::StepTable steps;

@@ -5,7 +5,7 @@ namespace corvan {
 
 // Appends, and writes a full batch in one go; a piece as large as a batch
 // goes out on its own once the bytes before it have.
-bool ByteGather::Add(std::string_view bytes, const Writer& write) {
+bool ByteGather::AddSlowly(std::string_view bytes, const Writer& write) {
   if (pending_.size() + bytes.size() < batch_bytes_) {
     if (pending_.capacity() < batch_bytes_) pending_.reserve(batch_bytes_);
     pending_.append(bytes);

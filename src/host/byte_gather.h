@@ -10,11 +10,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace corvan {
 
 // How many bytes a target gathers before it writes them.
-inline constexpr size_t kGatherBytes = 64 * 1024;
+inline constexpr size_t kGatherBytes = 128 * 1024;
 
 class ByteGather {
  public:
@@ -25,7 +26,15 @@ class ByteGather {
 
   // Takes the bytes, writing out what has gathered once it fills a batch;
   // false when that write failed (the bytes gathered are then dropped).
-  bool Add(std::string_view bytes, const Writer& write);
+  // Bytes that fit are only appended (the common case, kept inline).
+  template <typename Write>
+  bool Add(std::string_view bytes, Write&& write) {
+    if (pending_.size() + bytes.size() < batch_bytes_ && !pending_.empty()) {
+      pending_.append(bytes);
+      return true;
+    }
+    return AddSlowly(bytes, Writer(std::forward<Write>(write)));
+  }
   // Writes out whatever has gathered; false when that write failed.
   bool Flush(const Writer& write);
   // Forgets the bytes gathered, for a job that is given up.
@@ -34,6 +43,9 @@ class ByteGather {
   size_t pending_bytes() const { return pending_.size(); }
 
  private:
+  // Add for an empty gather, or for bytes that fill the batch.
+  bool AddSlowly(std::string_view bytes, const Writer& write);
+
   size_t batch_bytes_;
   std::string pending_;
 };

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/read_ahead.h"
+
 namespace corvan {
 namespace {
 
@@ -39,7 +41,9 @@ std::vector<std::string> FolderNames() {
 
 class PosixFile : public OpenFile {
  public:
-  PosixFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // A file opened only for reading is read ahead in large blocks.
+  PosixFile(int fd, std::string name, bool read_ahead)
+      : fd_(fd), name_(std::move(name)), read_ahead_(read_ahead) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -53,9 +57,20 @@ class PosixFile : public OpenFile {
     return true;
   }
 
-  // Reads until the buffer is full or the file ends.
+  // Reads until the buffer is full or the file ends, small reads of a
+  // file read in sequence from the block read ahead.
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
               FileError& error) override {
+    if (!read_ahead_) return ReadDirect(offset, buffer, bytes_read, error);
+    return ahead_.ReadAt(offset, buffer, bytes_read, error,
+                         [this](int64_t at, std::span<uint8_t> into, size_t& got, FileError& why) {
+                           return ReadDirect(at, into, got, why);
+                         });
+  }
+
+  // Reads from the file itself until the buffer is full or the file ends.
+  bool ReadDirect(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
+                  FileError& error) {
     bytes_read = 0;
     while (bytes_read < buffer.size()) {
       const ssize_t got = pread(fd_, buffer.data() + bytes_read, buffer.size() - bytes_read,
@@ -92,6 +107,8 @@ class PosixFile : public OpenFile {
  private:
   int fd_;
   std::string name_;
+  bool read_ahead_;
+  ReadAhead ahead_;
 };
 
 }  // namespace
@@ -171,7 +188,7 @@ std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess acc
       return nullptr;
     }
   }
-  return std::make_unique<PosixFile>(fd, std::move(found));
+  return std::make_unique<PosixFile>(fd, std::move(found), !update);
 }
 
 }  // namespace corvan

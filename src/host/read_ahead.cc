@@ -9,8 +9,8 @@ namespace corvan {
 // Copies what the block holds of the bytes asked for, reading the next
 // block at the point where the copy stops, until the buffer is full or
 // the file ends.
-bool ReadAhead::ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
-                       FileError& error, const Reader& read) {
+bool ReadAhead::ReadSlowly(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
+                           FileError& error, const Reader& read) {
   if (buffer.size() >= capacity_) return read(offset, buffer, bytes_read, error);
   bytes_read = 0;
   while (bytes_read < buffer.size()) {

@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "util/file_service.h"
@@ -16,7 +18,7 @@
 namespace corvan {
 
 // How much is read ahead at a time.
-inline constexpr size_t kReadAheadBytes = 64 * 1024;
+inline constexpr size_t kReadAheadBytes = 128 * 1024;
 
 class ReadAhead {
  public:
@@ -29,10 +31,25 @@ class ReadAhead {
   // Reads as Reader does, from the block where it holds the bytes asked
   // for, else after reading the next block; a read as large as a block
   // goes straight to the reader.
+  template <typename Read>
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError& error,
-              const Reader& read);
+              Read&& read) {
+    // The common case, kept inline: the block holds all the bytes asked for.
+    if (offset >= block_offset_ &&
+        offset + static_cast<int64_t>(buffer.size()) <=
+            block_offset_ + static_cast<int64_t>(block_bytes_)) {
+      std::memcpy(buffer.data(), block_.data() + (offset - block_offset_), buffer.size());
+      bytes_read = buffer.size();
+      return true;
+    }
+    return ReadSlowly(offset, buffer, bytes_read, error, Reader(std::forward<Read>(read)));
+  }
 
  private:
+  // ReadAt when the block does not hold all the bytes asked for.
+  bool ReadSlowly(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
+                  FileError& error, const Reader& read);
+
   size_t capacity_;
   std::vector<uint8_t> block_;
   int64_t block_offset_ = 0;
