@@ -60,6 +60,11 @@ NextStep DocPrint(Program& program) {
   PrinterLine(program, "\f");
   PrintFile(program, "corvan.doc", print_status);
   PrinterLine(program, "\f");
+  // The printer holds every byte before the outcome shows, and bytes it
+  // lost at the end make the outcome an error too.
+  if ((PrinterOf(program).Status() & kPrinterIoError) && print_status == 0) {
+    print_status = kPrintStatusPrinterError;
+  }
 
   ShowOutcome(program, print_status);
   console.WaitAnyKey();
