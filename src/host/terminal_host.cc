@@ -100,8 +100,13 @@ void AddResetCapability(const char* name) {
 }
 
 // Makes sure the locale can show the glyphs: the user's, else C.UTF-8.
+// Only the character set and the messages (of the system's error reports)
+// are taken from the user's locale: the program formats its dates, times
+// and numbers itself, and loading the other categories would cost more than
+// the rest of the start.
 void ChooseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
@@ -115,6 +120,18 @@ uint8_t KeyByte(int kind, wint_t key) {
   if (key < 0x80) return static_cast<uint8_t>(key);
   uint8_t byte = 0;
   return UnicodeToCp437(static_cast<char32_t>(key), byte) ? byte : 0;
+}
+
+// One character in the colour (and blinking) of a text attribute.
+cchar_t Glyph(char32_t code_point, uint8_t attribute) {
+  const int colour = attribute & 15;
+  attr_t attributes = (attribute & 128) ? A_BLINK : A_NORMAL;
+  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
+  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
+  cchar_t glyph;
+  const bool own_pair = has_colors() && colour != kBlankColour;
+  setcchar(&glyph, text, attributes, own_pair ? static_cast<short>(colour + 1) : 0, nullptr);
+  return glyph;
 }
 
 }  // namespace
@@ -250,13 +267,7 @@ void TerminalHost::DrawNotice() {
 
 // Shows one character in the colour (and blinking) of a text attribute.
 void TerminalHost::PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) {
-  const int colour = attribute & 15;
-  attr_t attributes = (attribute & 128) ? A_BLINK : A_NORMAL;
-  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
-  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
-  cchar_t glyph;
-  const bool own_pair = has_colors() && colour != kBlankColour;
-  setcchar(&glyph, text, attributes, own_pair ? static_cast<short>(colour + 1) : 0, nullptr);
+  const cchar_t glyph = Glyph(code_point, attribute);
   mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
 }
 
@@ -272,10 +283,14 @@ void TerminalHost::Draw(Screen& screen) {
   }
   for (int row = 1; row <= kRows; ++row) {
     if (!screen.RowDamaged(row)) continue;
+    // The row is put in one piece, as it is: no wrapping or scrolling to
+    // look after, the bottom-right cell included.
+    std::array<cchar_t, kColumns> line;
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.At(row, column);
-      PutGlyph(row, column, Cp437ToUnicode(cell.ch), cell.attribute);
+      line[column - 1] = Glyph(Cp437ToUnicode(cell.ch), cell.attribute);
     }
+    mvadd_wchnstr(row - 1, 0, line.data(), kColumns);
   }
   const int show = screen.cursor_visible() ? 1 : 0;
   if (show != cursor_shown_) {
