@@ -54,14 +54,17 @@ struct Row {
   std::string verdict;
 };
 
+// One number in the given printf format.
 std::string Format(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
 
+// A span in milliseconds.
 double Milliseconds(Clock::duration span) { return duration<double, std::milli>(span).count(); }
 
+// The middle value (the mean of the two middle ones for an even count).
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -69,11 +72,13 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// value / yardstick, with the target ratio beside it.
 std::string Ratio(double value, double yardstick, double limit) {
   const double ratio = yardstick > 0 ? value / yardstick : 0;
   return Format("%.2fx", ratio) + Format(" (target <= %.1fx)", limit);
 }
 
+// Ends the benchmark with a reason.
 void Fail(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());
   std::exit(1);
@@ -104,6 +109,7 @@ fs::path MakeFolder(const fs::path& root, const std::string& name, const Program
   return folder;
 }
 
+// The program, started in folder with extra environment settings.
 Launch Program(const Programs& programs, const fs::path& folder,
                std::vector<std::string> environment = {}) {
   return Launch{{programs.corvan}, folder.string(), std::move(environment)};
@@ -122,6 +128,7 @@ struct StartFigures {
   long peak_kb;
 };
 
+// Starts the launch and times it to the text on its screen.
 StartFigures TimeToText(const Launch& launch, const std::string& text) {
   PtyProcess process(launch);
   const auto shown = process.WaitForText(text, kPatience);
@@ -130,6 +137,7 @@ StartFigures TimeToText(const Launch& launch, const std::string& text) {
           process.PeakMemoryKb()};
 }
 
+// Start and peak memory at the welcome screen, interleaved with the bare program.
 void MeasureStart(const Programs& programs, const fs::path& root, std::vector<Row>& table) {
   const fs::path folder = MakeFolder(root, "start", programs, 0);
   std::vector<double> program_ms, bare_ms, program_cpu_ms, bare_cpu_ms;
@@ -165,6 +173,7 @@ struct Waiting {
   long ticks_before = 0;
 };
 
+// Processor ticks over the same 5 s at each waiting screen and the bare program.
 void MeasureIdle(const Programs& programs, const fs::path& root, std::vector<Row>& table) {
   const fs::path folder = MakeFolder(root, "idle", programs, 0);
   std::vector<Waiting> screens;
@@ -231,6 +240,7 @@ void GrowDocumentation(const fs::path& file, const fs::path& shipped, long bytes
   }
 }
 
+// The 100 MB documentation print against cat, interleaved.
 void MeasurePrint(const Programs& programs, const fs::path& root, std::vector<Row>& table) {
   const fs::path folder = MakeFolder(root, "print", programs, 0);
   GrowDocumentation(folder / "Corvan.Doc", fs::path(programs.documentation) / "Corvan.Doc",
@@ -340,6 +350,7 @@ std::pair<double, long> RunAnimation(const Programs& programs, const fs::path& f
   return {Milliseconds(output[last].time - output.front().time), bytes};
 }
 
+// The split-box animation in sixel and braille, interleaved.
 void MeasureAnimation(const Programs& programs, const fs::path& root, std::vector<Row>& table) {
   const fs::path folder = MakeFolder(root, "animation", programs, 9);
   const double planned_ms = kAnimationFrames * kFramePause_ms;
@@ -365,6 +376,7 @@ void MeasureAnimation(const Programs& programs, const fs::path& root, std::vecto
   table.push_back({"  bytes sent, braille", std::to_string(braille_bytes), "", ""});
 }
 
+// Prints the table as Markdown.
 void PrintTable(const std::vector<Row>& table) {
   std::printf("\n| %-46s | %-14s | %-26s | %-26s |\n", "Measure", "Corvan", "Yardstick", "");
   std::printf("|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(16, '-').c_str(),

@@ -9,6 +9,7 @@ void GatheringPrinter::BeginJob() {
   target_->BeginJob();
 }
 
+// Readiness is the target's own.
 bool GatheringPrinter::NotReady() { return target_->NotReady(); }
 
 // The target's status once it holds every byte sent so far.
@@ -31,6 +32,7 @@ void GatheringPrinter::EndJob() {
   target_->EndJob();
 }
 
+// Hands the target what has gathered; a failure is the target's to remember.
 void GatheringPrinter::HandOn() {
   gather_.Flush([this](std::string_view batch) {
     target_->Send(batch);

@@ -38,6 +38,7 @@ void* StartJob(const char* queue, const char* title, const char* format, int* jo
   return nullptr;
 }
 
+// Streams bytes into the document.
 int Write(void* connection, const char* bytes, size_t length) {
   return cupsWriteRequestData(static_cast<http_t*>(connection), bytes, length) ==
                  HTTP_STATUS_CONTINUE
@@ -45,12 +46,15 @@ int Write(void* connection, const char* bytes, size_t length) {
              : 0;
 }
 
+// Ends the document; the scheduler says whether it took it.
 int Finish(void* connection, const char* queue) {
   return cupsFinishDocument(static_cast<http_t*>(connection), queue) == IPP_STATUS_OK ? 1 : 0;
 }
 
+// Cancels the job.
 void Cancel(const char* queue, int job_id) { cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, job_id, 0); }
 
+// Closes the job's connection.
 void Close(void* connection) { httpClose(static_cast<http_t*>(connection)); }
 
 constexpr CupsModule kTable = {UsableQueue, StartJob, Write, Finish, Cancel, Close};
