@@ -1,0 +1,60 @@
+// The program switch by exec, seen from the program it starts: every signal
+// at its default action and none blocked, whatever this program ignored or
+// blocked (SIGPIPE and SIGXFSZ are ignored while it prints), and
+// CORVAN_LAUNCHER naming this program's file by an absolute path.
+#include "host/exec_switch.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "temp_folder.h"
+#include "test_files.h"
+
+namespace corvan {
+namespace {
+
+// A main module that writes down the signal state and the launcher it got.
+constexpr char kReportingMainModule[] =
+    "#!/bin/sh\n"
+    "grep -E '^Sig(Ign|Blk):' /proc/self/status > signals\n"
+    "printf '%s' \"$CORVAN_LAUNCHER\" > launcher\n";
+
+TEST(ExecSwitchTest, TheMainModuleStartsWithDefaultSignalsAndTheLauncherPath) {
+  testing::TempFolder folder;
+  testing::WriteFile("CVMain.ovl", kReportingMainModule);
+  ASSERT_EQ(chmod("CVMain.ovl", 0755), 0);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGINT, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    ExecSwitch program_switch(nullptr);
+    program_switch.SwitchProgram("cvmain.ovl", HandOffBlock{69, "09:30:00", 0});
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+  EXPECT_EQ(testing::ReadWholeFile("signals"),
+            "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+  const std::string launcher = testing::ReadWholeFile("launcher");
+  EXPECT_TRUE(std::filesystem::path(launcher).is_absolute()) << launcher;
+  EXPECT_TRUE(std::filesystem::equivalent(launcher, "/proc/self/exe")) << launcher;
+}
+
+}  // namespace
+}  // namespace corvan
