@@ -118,12 +118,7 @@ TEST_F(HostileFilesTest, AFileSizeLimitOnTheLastBytesIsAPrinterError) {
 
   session.Type(" ");
   ASSERT_TRUE(ShowsText(session, kWelcome));
-  session.Type("q");
-  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
-  session.Type("q");
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
-  ExpectTerminalRestored(session);
+  QuitFromWelcome(session);
 }
 
 TEST_F(HostileFilesTest, ASlowPrinterShowsNowPrintingWhileItDrains) {

@@ -497,5 +497,16 @@ inline ::testing::AssertionResult ShowsText(TerminalSession& session, std::strin
                                        << session.Shot().Text();
 }
 
+// From the welcome screen, Q and Q again: the exit screen, then the run's
+// own end with status 0 and the terminal restored.
+inline void QuitFromWelcome(TerminalSession& session) {
+  session.Type("q");
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
+  session.Type("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
+}
+
 }  // namespace e2e
 }  // namespace corvan
