@@ -6,18 +6,25 @@
 #include "console/console_font.h"
 #include "fuzz_check.h"
 
+namespace {
+
+// Where glyph rows are read into, so that no read is optimized away.
+volatile uint8_t g_row_sink = 0;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace corvan;
   using fuzz::Check;
-  const auto font = ConsoleFont::FromPsf(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto font =
+      ConsoleFont::FromPsf(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!font) return 0;
   Check(font->height() > 0, "a font has glyphs of some height");
-  unsigned sum = 0;
   for (char32_t code_point :
        {U' ', U'A', U'é', U'█', U'╬', U'╔', U'ñ', U'å', U'\0', U'\U0010FFFF'}) {
     const uint8_t* glyph = font->Glyph(code_point);
     if (glyph == nullptr) continue;
-    for (int row = 0; row < font->height(); ++row) sum += glyph[row];  // every row readable
+    for (int row = 0; row < font->height(); ++row) g_row_sink = glyph[row];
   }
-  return static_cast<int>(sum & 0);
+  return 0;
 }

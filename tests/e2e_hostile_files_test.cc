@@ -43,8 +43,7 @@ class HostileFilesTest : public ::testing::Test {
   // Sends SIGTERM; the run must end at once with 143 and the terminal restored.
   static void ExpectSigtermEndsTheRun(TerminalSession& session) {
     ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
-    ASSERT_TRUE(session.WaitForExit()) << "SIGTERM did not end the run:\n"
-                                       << session.Shot().Text();
+    ASSERT_TRUE(session.WaitForExit()) << "SIGTERM did not end the run:\n" << session.Shot().Text();
     EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(128 + SIGTERM));
     ExpectTerminalRestored(session);
   }

@@ -145,8 +145,8 @@ void FilePrinter::BeginJob() { failed_ = false; }
 bool FilePrinter::OpenTarget() {
   if (fd_ >= 0) return true;
   do {
-    fd_ = ::open(path_.c_str(),
-                 O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0666);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) return false;
   struct stat info {};
