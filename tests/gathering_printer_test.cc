@@ -31,8 +31,14 @@ class CountingTarget : public PrinterPort {
   void BeginJob() override {}
   bool NotReady() override { return false; }
   uint8_t Status() override { return 0; }
-  void Send(std::string_view bytes) override { writes_->emplace_back(bytes); }
-  void EndJob() override { writes_->push_back("<end>"); }
+  bool Send(std::string_view bytes) override {
+    writes_->emplace_back(bytes);
+    return true;
+  }
+  bool EndJob() override {
+    writes_->push_back("<end>");
+    return true;
+  }
 
  private:
   std::vector<std::string>* writes_;
@@ -58,7 +64,7 @@ TEST(GatheringPrinterTest, ACopyInSmallBlocksReachesTheTargetInAFewLargeWrites) 
   }
   printer.Send("\f\r\n");
   sent += "\f\r\n";
-  printer.EndJob();
+  EXPECT_TRUE(printer.EndJob());
   ASSERT_FALSE(writes.empty());
   EXPECT_EQ(writes.back(), "<end>");
   EXPECT_EQ(Joined(writes), sent);
@@ -80,9 +86,10 @@ TEST(GatheringPrinterTest, AWriteThatFailsWhenHandedOnIsThePrintersError) {
   GatheringPrinter printer(std::make_unique<FilePrinter>("/dev/full"));
   printer.BeginJob();
   ASSERT_FALSE(printer.NotReady());
-  printer.Send("a few bytes");
+  EXPECT_TRUE(printer.Send("a few bytes"));  // gathered, not yet written
   EXPECT_NE(printer.Status() & kPrinterIoError, 0);
-  printer.EndJob();
+  EXPECT_FALSE(printer.Send("more"));
+  EXPECT_FALSE(printer.EndJob());
 }
 
 // The documentation print of a large manual through the program's real

@@ -3,9 +3,10 @@
 
 namespace corvan {
 
-// A new job starts with nothing gathered.
+// A new job starts with nothing gathered and nothing lost.
 void GatheringPrinter::BeginJob() {
   gather_.Drop();
+  lost_ = false;
   target_->BeginJob();
 }
 
@@ -18,26 +19,28 @@ uint8_t GatheringPrinter::Status() {
   return target_->Status();
 }
 
-// Gathers the bytes, handing on each full batch.
-void GatheringPrinter::Send(std::string_view bytes) {
-  gather_.Add(bytes, [this](std::string_view batch) {
-    target_->Send(batch);
-    return true;  // the target remembers a failure for its status
-  });
+// Gathers the bytes, handing on each full batch; false once bytes of the
+// job were lost.
+bool GatheringPrinter::Send(std::string_view bytes) {
+  if (!gather_.Add(bytes, [this](std::string_view batch) { return target_->Send(batch); })) {
+    lost_ = true;
+  }
+  return !lost_;
 }
 
-// Hands on the rest, then ends the target's job.
-void GatheringPrinter::EndJob() {
-  HandOn();
-  target_->EndJob();
+// Hands on the rest, then ends the target's job; true when the target took
+// every byte.
+bool GatheringPrinter::EndJob() {
+  const bool handed_on = HandOn();
+  return target_->EndJob() && handed_on;
 }
 
-// Hands the target what has gathered; a failure is the target's to remember.
-void GatheringPrinter::HandOn() {
-  gather_.Flush([this](std::string_view batch) {
-    target_->Send(batch);
-    return true;
-  });
+// Hands the target what has gathered.
+bool GatheringPrinter::HandOn() {
+  if (!gather_.Flush([this](std::string_view batch) { return target_->Send(batch); })) {
+    lost_ = true;
+  }
+  return !lost_;
 }
 
 // Wraps the target, if there is one.

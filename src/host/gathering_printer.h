@@ -20,15 +20,16 @@ class GatheringPrinter : public PrinterPort {
   void BeginJob() override;
   bool NotReady() override;
   uint8_t Status() override;
-  void Send(std::string_view bytes) override;
-  void EndJob() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
 
  private:
-  // Hands the target what has gathered.
-  void HandOn();
+  // Hands the target what has gathered; false once the target lost bytes.
+  bool HandOn();
 
   std::unique_ptr<PrinterPort> target_;
   ByteGather gather_;
+  bool lost_ = false;  // the target lost bytes of this job
 };
 
 // The target with its writes gathered; nullptr for no target.

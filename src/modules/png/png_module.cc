@@ -9,15 +9,29 @@
 namespace corvan {
 namespace {
 
-// Writes 8-bit RGB.
-int WriteRgb(const char* path, const unsigned char* rgb, int width, int height) {
+// A libpng description of an 8-bit RGB picture.
+png_image RgbImage(int width, int height) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  return image;
+}
+
+// Writes 8-bit RGB to a file of that name.
+int WriteRgb(const char* path, const unsigned char* rgb, int width, int height) {
+  png_image image = RgbImage(width, height);
   const int written = png_image_write_to_file(&image, path, 0, rgb, 0, nullptr);
+  png_image_free(&image);
+  return written != 0 ? 1 : 0;
+}
+
+// Writes 8-bit RGB to an open stream.
+int WriteRgbToStream(std::FILE* file, const unsigned char* rgb, int width, int height) {
+  png_image image = RgbImage(width, height);
+  const int written = png_image_write_to_stdio(&image, file, 0, rgb, 0, nullptr);
   png_image_free(&image);
   return written != 0 ? 1 : 0;
 }
@@ -41,7 +55,7 @@ int ReadRgb(const char* path, unsigned char** rgb, int* width, int* height) {
   return 1;
 }
 
-constexpr PngModule kTable = {WriteRgb, ReadRgb};
+constexpr PngModule kTable = {WriteRgb, WriteRgbToStream, ReadRgb};
 
 }  // namespace
 }  // namespace corvan

@@ -2,6 +2,8 @@
 // plain C types so that the program and the module share nothing else.
 #pragma once
 
+#include <cstdio>
+
 namespace corvan {
 
 struct PngModule {
@@ -11,6 +13,8 @@ struct PngModule {
 
   // Writes width x height 8-bit RGB pixels as a PNG file; 0 on failure.
   int (*write_rgb)(const char* path, const unsigned char* rgb, int width, int height);
+  // The same into an open stream.
+  int (*write_rgb_to_stream)(std::FILE* file, const unsigned char* rgb, int width, int height);
   // Reads a PNG file of any colour type as 8-bit RGB pixels allocated with
   // malloc for the caller to free; 0 on failure.
   int (*read_rgb)(const char* path, unsigned char** rgb, int* width, int* height);
