@@ -160,6 +160,16 @@ TEST(ReadAheadTest, ALargeReadGoesStraightToTheFileAndErrorsComeThrough) {
   EXPECT_EQ(file.calls, 1u);
   EXPECT_EQ(std::string(buffer.begin(), buffer.end()), file.content.substr(10, 400));
 
+  // A file read in sequence keeps what the block holds before a large read.
+  FakeFile fifo{Pattern(1000), true};
+  ReadAhead fifo_ahead(100);
+  std::vector<uint8_t> first(10);
+  ASSERT_TRUE(fifo_ahead.ReadAt(0, first, got, error, fifo.Reader()));
+  std::vector<uint8_t> rest(500);
+  ASSERT_TRUE(fifo_ahead.ReadAt(10, rest, got, error, fifo.Reader()));
+  EXPECT_EQ(got, 500u);
+  EXPECT_EQ(std::string(rest.begin(), rest.end()), fifo.content.substr(10, 500));
+
   file.fail_after_calls = file.calls;
   std::vector<uint8_t> small(10);
   EXPECT_FALSE(ahead.ReadAt(0, small, got, error, file.Reader()));

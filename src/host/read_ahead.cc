@@ -6,12 +6,11 @@
 
 namespace corvan {
 
-// Copies what the block holds of the bytes asked for, reading the next
-// block at the point where the copy stops, until the buffer is full or
-// the file ends.
+// Copies what the block holds of the bytes asked for, then reads the rest:
+// a large rest straight into the buffer, a small one through the next
+// block, until the buffer is full or the file ends.
 bool ReadAhead::ReadSlowly(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
                            FileError& error, const Reader& read) {
-  if (buffer.size() >= capacity_) return read(offset, buffer, bytes_read, error);
   bytes_read = 0;
   while (bytes_read < buffer.size()) {
     const int64_t at = offset + static_cast<int64_t>(bytes_read);
@@ -23,10 +22,16 @@ bool ReadAhead::ReadSlowly(int64_t offset, std::span<uint8_t> buffer, size_t& by
       bytes_read += count;
       continue;
     }
-    block_.resize(capacity_);
-    size_t got = 0;
     block_offset_ = at;
     block_bytes_ = 0;
+    const std::span<uint8_t> rest = buffer.subspan(bytes_read);
+    size_t got = 0;
+    if (rest.size() >= capacity_ / 4) {
+      if (!read(at, rest, got, error)) return false;
+      bytes_read += got;
+      break;  // the reader filled the rest, or the file ended
+    }
+    block_.resize(capacity_);
     if (!read(at, block_, got, error)) return false;
     block_bytes_ = got;
     if (got == 0) break;  // the end of the file

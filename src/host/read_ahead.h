@@ -29,8 +29,8 @@ class ReadAhead {
   explicit ReadAhead(size_t block_bytes = kReadAheadBytes) : capacity_(block_bytes) {}
 
   // Reads as Reader does, from the block where it holds the bytes asked
-  // for, else after reading the next block; a read as large as a block
-  // goes straight to the reader.
+  // for, else after reading the next block; what a large read (a quarter
+  // block or more) wants beyond the block goes straight to the reader.
   template <typename Read>
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError& error,
               Read&& read) {
