@@ -194,6 +194,7 @@ void TerminalHost::Shutdown() {
   if (!started_) return;
   started_ = false;
   g_active_host = nullptr;
+  LeaveGraphics();
   curs_set(1);
   endwin();
   std::fflush(stdout);
