@@ -3,10 +3,14 @@
 // on an Xvfb display, the title screen is found out by the terminal probe,
 // sent as a sixel image, and a screenshot of the window agrees with the PNG
 // snapshot the program wrote of the same frame. In tmux at 80x25 the title
-// and exit screens are braille art with their text readable in place.
+// and exit screens are braille art with their text readable in place. In
+// a pseudo-terminal that answers the probe as kitty does, the title screen
+// arrives as a kitty graphics image equal to the snapshot, and is deleted
+// when the program lets the terminal go.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +28,11 @@
 #include <vector>
 
 #include "console/frame.h"
+#include "host/kitty_image.h"
 #include "host/png_snapshot.h"
 #include "launcher/control_file.h"
 #include "temp_folder.h"
+#include "kitty_commands.h"
 #include "test_files.h"
 
 namespace corvan {
@@ -202,6 +208,97 @@ TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   EXPECT_TRUE(shot.has_value()) << "the screenshot differs from the snapshot at "
                                 << last_disagreements << " of " << TitleCheckPoints().size()
                                 << " points";
+}
+
+// Reads what the program in the pseudo-terminal wrote until done(output)
+// holds; false when it still does not at the end of the patience.
+bool ReadUntil(int master, std::string& output, const std::function<bool(const std::string&)>& done) {
+  const Clock::time_point end = Clock::now() + kPatience;
+  while (!done(output)) {
+    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd ready = {master, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[65536];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) return done(output);
+    output.append(buffer, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+TEST(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
+  testing::TempFolder folder;
+  WriteControlFile(9);
+  const std::string snapshot_path = (folder.path() / "title.png").string();
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    unsetenv("TMUX");
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("CORVAN_GRAPHICS", "auto", 1);
+    setenv("CORVAN_SNAPSHOT", snapshot_path.c_str(), 1);
+    putenv(const_cast<char*>(kToTitle));
+    execl(CORVAN_BINARY, CORVAN_BINARY, nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string output;
+  // The probe asks kitty graphics first; the answer is kitty's.
+  ASSERT_TRUE(ReadUntil(master, output, [](const std::string& out) {
+    return out.find("\x1b[c") != std::string::npos;
+  })) << output;
+  EXPECT_NE(output.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
+  const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+  ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  output.erase(0, output.find("\x1b[c") + 3);  // what follows the question
+
+  // The image: placed at the top-left cell over 80x25 cells, as PNG.
+  auto image_sent = [](const std::string& out) {
+    const std::vector<KittyCommand> commands = KittyCommands(out);
+    return !commands.empty() && !commands.back().payload.empty();
+  };
+  ASSERT_TRUE(ReadUntil(master, output, image_sent)) << output.size();
+  const size_t image_at = output.find("\x1b_Ga=T");
+  ASSERT_NE(image_at, std::string::npos);
+  EXPECT_EQ(output.substr(image_at - 5, 5), "\x1b" "7\x1b[H");
+  const std::vector<KittyCommand> commands = KittyCommands(output);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(KeyValue(commands[0].keys, "i"), kKittyImageId);
+  EXPECT_EQ(KeyValue(commands[0].keys, "c"), 80);
+  EXPECT_EQ(KeyValue(commands[0].keys, "r"), 25);
+  EXPECT_EQ(KeyValue(commands[0].keys, "f"), 100);
+  const std::optional<RgbPicture> image = DecodePng(commands[0].payload);
+  ASSERT_TRUE(image.has_value());
+  const std::optional<RgbPicture> snapshot = Await<RgbPicture>([&] {
+    return std::filesystem::exists(snapshot_path) ? ReadPng(snapshot_path) : std::nullopt;
+  });
+  ASSERT_TRUE(snapshot.has_value());
+  ASSERT_EQ(image->width, snapshot->width);
+  ASSERT_EQ(image->height, snapshot->height);
+  EXPECT_TRUE(image->pixels == snapshot->pixels);
+  EXPECT_EQ(image->At(0, 0), kPcPalette[9]);  // the tunnel's first rectangle
+
+  // A key starts the main module, which is missing: the run ends, and the
+  // image is deleted before the terminal is let go.
+  ASSERT_EQ(write(master, "x", 1), 1);
+  ReadUntil(master, output, [](const std::string&) { return false; });
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  const size_t deleted_at = output.find(KittyDeleteSequence(), image_at);
+  EXPECT_NE(deleted_at, std::string::npos);
+  // Between them only the notice " Please Wait " on row 24, as an edit.
+  const std::vector<KittyCommand> all = KittyCommands(output);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[1].keys.starts_with("a=f,i=1,r=1,")) << all[1].keys;
+  EXPECT_EQ(KeyValue(all[1].keys, "y") / 14, 23);
+  EXPECT_TRUE(all[2].keys.starts_with("a=d,")) << all[2].keys;
 }
 
 // A tmux server of its own with one 80x25 window running the program.

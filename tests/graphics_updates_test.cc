@@ -4,7 +4,6 @@
 // by libpng, its base64 by libcups) and compared with the composed frames
 // pixel for pixel; the sixel bytes of the whole animation stay below a
 // third of sending every frame whole.
-#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -20,6 +19,7 @@
 #include "host/kitty_image.h"
 #include "host/png_snapshot.h"
 #include "host/sixel_image.h"
+#include "kitty_commands.h"
 
 namespace corvan {
 namespace {
@@ -119,41 +119,6 @@ TEST(SixelUpdatesTest, TheSplitBoxesRebuiltFromTheChangesSentAreTheFrames) {
   RecordProperty("sixel_bytes_whole", static_cast<int>(whole_bytes));
   EXPECT_LT(changes_bytes * 3, whole_bytes);
   EXPECT_EQ(SixelUpdateSequence(&frames.back(), frames.back()), "");
-}
-
-// One kitty graphics command: its keys and its whole decoded payload.
-struct KittyCommand {
-  std::string keys;
-  std::string payload;
-};
-
-// Reads the commands out of the bytes, joining chunked payloads.
-std::vector<KittyCommand> KittyCommands(const std::string& bytes) {
-  std::vector<KittyCommand> commands;
-  std::string base64;
-  for (size_t at = bytes.find("\x1b_G"); at != std::string::npos;
-       at = bytes.find("\x1b_G", at + 1)) {
-    const size_t end = bytes.find("\x1b\\", at);
-    const std::string body = bytes.substr(at + 3, end - at - 3);
-    const size_t semicolon = body.find(';');
-    const std::string keys = body.substr(0, semicolon);
-    if (base64.empty()) commands.push_back({keys, ""});
-    base64 += semicolon == std::string::npos ? "" : body.substr(semicolon + 1);
-    if (keys.find("m=1") == std::string::npos) {
-      std::string decoded(base64.size(), '\0');
-      int length = static_cast<int>(decoded.size());
-      httpDecode64_2(decoded.data(), &length, base64.c_str());
-      commands.back().payload = decoded.substr(0, static_cast<size_t>(length));
-      base64.clear();
-    }
-  }
-  return commands;
-}
-
-// The number after key= in a command's keys, or -1.
-int KeyValue(const std::string& keys, const std::string& key) {
-  const size_t at = ("," + keys).find("," + key + "=");
-  return at == std::string::npos ? -1 : std::stoi(keys.substr(at + key.size() + 1));
 }
 
 TEST(KittyUpdatesTest, TheSplitBoxesRebuiltFromTheImagesSentAreTheFrames) {
