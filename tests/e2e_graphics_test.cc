@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,12 @@
 #include "console/frame.h"
 #include "host/kitty_image.h"
 #include "host/png_snapshot.h"
+#include "console/console.h"
+#include "host/headless_host.h"
+#include "host/posix_files.h"
 #include "launcher/control_file.h"
+#include "launcher/program.h"
+#include "screens/title_screen.h"
 #include "temp_folder.h"
 #include "kitty_commands.h"
 #include "test_files.h"
@@ -167,23 +173,63 @@ int Disagreements(const RgbPicture& shot, const RgbPicture& snapshot) {
   return wrong;
 }
 
+// The program in xterm acting as a VT340 on a display of its own, with a
+// PNG snapshot of what it shows.
+class XtermRun {
+ public:
+  // Starts the program with the hand-off given and waits for its snapshot.
+  explicit XtermRun(const char* handoff) {
+    if (display_.name().empty()) return;
+    snapshot_path_ = (std::filesystem::current_path() / "snapshot.png").string();
+    xterm_ = Spawn({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0",
+                    "-fn", kXtermFont, "-e", CORVAN_BINARY},
+                   {"DISPLAY=" + display_.name(), handoff, "CORVAN_GRAPHICS=auto",
+                    "CORVAN_SNAPSHOT=" + snapshot_path_},
+                   "xterm.log");
+  }
+  ~XtermRun() { Stop(xterm_); }
+
+  bool display_started() const { return !display_.name().empty(); }
+
+  // The snapshot once the program has written one, or nullopt.
+  std::optional<RgbPicture> Snapshot() const {
+    return Await<RgbPicture>([&] {
+      return std::filesystem::exists(snapshot_path_) ? ReadPng(snapshot_path_) : std::nullopt;
+    });
+  }
+
+  // Takes screenshots of the 640x350 pixels at the top-left until
+  // disagreements(shot) is 0; the last count, or -1 when none was taken.
+  int DisagreementsAtLast(const std::function<int(const RgbPicture&)>& disagreements) const {
+    int last = -1;
+    Await<bool>([&]() -> std::optional<bool> {
+      if (!RunToEnd({"import", "-display", display_.name(), "-window", "root", "-crop",
+                     "640x350+0+0", "+repage", "shot.png"},
+                    "import.log")) {
+        return std::nullopt;
+      }
+      const std::optional<RgbPicture> shot = ReadPng("shot.png");
+      if (!shot || shot->width != 640 || shot->height != 350) return std::nullopt;
+      last = disagreements(*shot);
+      return last == 0 ? std::optional<bool>(true) : std::nullopt;
+    });
+    return last;
+  }
+
+ private:
+  XDisplay display_;
+  std::string snapshot_path_;
+  pid_t xterm_ = -1;
+};
+
 TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   testing::TempFolder folder;
   WriteControlFile(9);
-  XDisplay display;
-  if (display.name().empty()) {
+  XtermRun xterm(kToTitle);
+  if (!xterm.display_started()) {
     GTEST_SKIP() << "the X display (Xvfb) could not start: " << testing::ReadWholeFile("xvfb.log");
   }
-  const std::string snapshot_path = (folder.path() / "title.png").string();
-  const pid_t xterm = Spawn({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b",
-                             "0", "-fn", kXtermFont, "-e", CORVAN_BINARY},
-                            {"DISPLAY=" + display.name(), kToTitle, "CORVAN_GRAPHICS=auto",
-                             "CORVAN_SNAPSHOT=" + snapshot_path},
-                            "xterm.log");
-
-  const std::optional<RgbPicture> snapshot = Await<RgbPicture>([&] {
-    return std::filesystem::exists(snapshot_path) ? ReadPng(snapshot_path) : std::nullopt;
-  });
+  const std::optional<RgbPicture> snapshot = xterm.Snapshot();
   ASSERT_TRUE(snapshot.has_value())
       << "no snapshot; xterm said: " << testing::ReadWholeFile("xterm.log");
   ASSERT_EQ(snapshot->width, 640);
@@ -192,22 +238,86 @@ TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   EXPECT_EQ(snapshot->At(189, 63), kPcPalette[12]);  // the last one's corner
   EXPECT_EQ(snapshot->At(450, 266), kPcPalette[12]);
 
-  int last_disagreements = -1;
-  const std::optional<RgbPicture> shot = Await<RgbPicture>([&]() -> std::optional<RgbPicture> {
-    if (!RunToEnd({"import", "-display", display.name(), "-window", "root", "-crop", "640x350+0+0",
-                   "+repage", "shot.png"},
-                  "import.log")) {
-      return std::nullopt;
-    }
-    std::optional<RgbPicture> picture = ReadPng("shot.png");
-    if (!picture || picture->width != 640 || picture->height != 350) return std::nullopt;
-    last_disagreements = Disagreements(*picture, *snapshot);
-    return last_disagreements == 0 ? picture : std::nullopt;
+  const int disagreements = xterm.DisagreementsAtLast(
+      [&](const RgbPicture& shot) { return Disagreements(shot, *snapshot); });
+  EXPECT_EQ(disagreements, 0) << "the screenshot differs from the snapshot at so many of "
+                              << TitleCheckPoints().size() << " points";
+}
+
+TEST(XtermSixelTest, TheExitScreenInMode9BuiltFromChangesMatchesItsSnapshot) {
+  testing::TempFolder folder;
+  WriteControlFile(9);
+  XtermRun xterm(kToExit);
+  if (!xterm.display_started()) GTEST_SKIP() << "the X display (Xvfb) could not start";
+  // The effect is drawn in many frames, each sent as its changes only; the
+  // time report is written once. The last snapshot is the whole screen.
+  std::optional<RgbPicture> snapshot = xterm.Snapshot();
+  ASSERT_TRUE(snapshot.has_value()) << testing::ReadWholeFile("xterm.log");
+  const int disagreements = xterm.DisagreementsAtLast([&](const RgbPicture& shot) {
+    const std::optional<RgbPicture> latest = xterm.Snapshot();
+    if (latest) snapshot = latest;
+    int wrong = 0;
+    for (size_t i = 0; i < shot.pixels.size(); ++i) wrong += !Near(shot.pixels[i], snapshot->pixels[i]);
+    return wrong;
   });
-  Stop(xterm);
-  EXPECT_TRUE(shot.has_value()) << "the screenshot differs from the snapshot at "
-                                << last_disagreements << " of " << TitleCheckPoints().size()
-                                << " points";
+  EXPECT_EQ(disagreements, 0) << "pixels of 640x350";
+}
+
+// The number of separate lines a cut through a cell of a picture crosses:
+// down the cell's middle pixel column, or along its middle pixel row.
+int LinesCrossed(const RgbPicture& picture, int row, int column, bool down) {
+  int lines = 0;
+  bool in_line = false;
+  for (int i = 0; i < (down ? 14 : 8); ++i) {
+    const int x = (column - 1) * 8 + (down ? 4 : i), y = (row - 1) * 14 + (down ? i : 7);
+    const Rgb& pixel = picture.At(x, y);
+    const bool lit = std::max({pixel.red, pixel.green, pixel.blue}) > 0x40;
+    lines += lit && !in_line;
+    in_line = lit;
+  }
+  return lines;
+}
+
+// The title screen in text mode as the console model holds it.
+Screen TextModeTitleScreen() {
+  HeadlessHost host;
+  PosixFiles files;
+  Console console(host);
+  Program program(console, files);
+  program.colour_slots = {9, 10, 11, 12, 13, 14, 15};
+  program.frame_attribute = 1;
+  host.Type("x");
+  TitleScreen(program);
+  return console.screen();
+}
+
+TEST(XtermSixelTest, TextModeDoubleLinesInTheSnapshotAreDoubleAsInTheTerminal) {
+  testing::TempFolder folder;
+  WriteControlFile(0);
+  const Screen model = TextModeTitleScreen();
+  // The frame's double lines: across (═) and up and down (║).
+  std::vector<std::pair<int, int>> across, up_and_down;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      if (model.At(row, column).ch == 0xCD) across.emplace_back(row, column);
+      if (model.At(row, column).ch == 0xBA) up_and_down.emplace_back(row, column);
+    }
+  }
+  ASSERT_GT(across.size(), 20u);
+  ASSERT_GT(up_and_down.size(), 10u);
+
+  XtermRun xterm(kToTitle);
+  if (!xterm.display_started()) GTEST_SKIP() << "the X display (Xvfb) could not start";
+  const std::optional<RgbPicture> snapshot = xterm.Snapshot();
+  ASSERT_TRUE(snapshot.has_value()) << testing::ReadWholeFile("xterm.log");
+  auto wrong_cells = [&](const RgbPicture& picture) {
+    int wrong = 0;
+    for (const auto& [row, column] : across) wrong += LinesCrossed(picture, row, column, true) != 2;
+    for (const auto& [row, column] : up_and_down) wrong += LinesCrossed(picture, row, column, false) != 2;
+    return wrong;
+  };
+  EXPECT_EQ(wrong_cells(*snapshot), 0) << "the snapshot draws single lines";
+  EXPECT_EQ(xterm.DisagreementsAtLast(wrong_cells), 0) << "the terminal draws single lines";
 }
 
 // Reads what the program in the pseudo-terminal wrote until done(output)
