@@ -8,7 +8,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmoc
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps clean
+.PHONY: run test bench build deps clean
 
 deps:
 	@missing=""; \
@@ -36,6 +36,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Figures of the program's costs, printed (never part of the tests).
+bench: build
+	$(BUILD_DIR)/bench/graphics_bytes
 
 clean:
 	rm -rf $(BUILD_DIR)

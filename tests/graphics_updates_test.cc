@@ -20,34 +20,10 @@
 #include "host/png_snapshot.h"
 #include "host/sixel_image.h"
 #include "kitty_commands.h"
+#include "split_box_frames.h"
 
 namespace corvan {
 namespace {
-
-// A headless host that keeps the composed frame of every change shown.
-class FrameRecorder : public HeadlessHost {
- public:
-  void Present(Screen& screen) override {
-    if (screen.Damaged()) frames_.push_back(ComposeFrame(screen, *SystemFont(FrameCellHeight(screen))));
-    HeadlessHost::Present(screen);
-  }
-  const std::vector<Frame>& frames() const { return frames_; }
-
- private:
-  std::vector<Frame> frames_;
-};
-
-// The frames of the split-box animation in mode 9, from the cleared screen on.
-std::vector<Frame> SplitBoxFrames() {
-  EXPECT_NE(SystemFont(14), nullptr);
-  FrameRecorder host;
-  Console console(host);
-  console.SetScreenMode(9);
-  console.ClearScreen();
-  console.ShowScreen();
-  SplitBoxAnimation(console);
-  return host.frames();
-}
 
 // Counts the pixels where a picture is not the frame in the PC palette.
 int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
@@ -84,6 +60,7 @@ TEST(ChangedRectTest, HoldsEveryChangedPixelAndNoMore) {
 
 TEST(SixelUpdatesTest, TheSplitBoxesRebuiltFromTheChangesSentAreTheFrames) {
   const std::vector<Frame> frames = SplitBoxFrames();
+  ASSERT_NE(SystemFont(14), nullptr);
   ASSERT_EQ(frames.size(), 55u);  // the cleared screen, then 54 steps
   std::vector<Rgb> shown;
   size_t changes_bytes = 0, whole_bytes = 0;
