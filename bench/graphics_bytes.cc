@@ -29,9 +29,11 @@ int main() {
   }
   std::printf("split-box animation, %zu frames of 640x350\n", frames.size());
   std::printf("%-6s %14s %14s\n", "", "whole frames", "changes only");
-  std::printf("%-6s %14zu %14zu\n", "sixel", AnimationBytes(frames, false, corvan::SixelUpdateSequence),
+  std::printf("%-6s %14zu %14zu\n", "sixel",
+              AnimationBytes(frames, false, corvan::SixelUpdateSequence),
               AnimationBytes(frames, true, corvan::SixelUpdateSequence));
-  std::printf("%-6s %14zu %14zu\n", "kitty", AnimationBytes(frames, false, corvan::KittyFrameSequence),
+  std::printf("%-6s %14zu %14zu\n", "kitty",
+              AnimationBytes(frames, false, corvan::KittyFrameSequence),
               AnimationBytes(frames, true, corvan::KittyFrameSequence));
   return 0;
 }

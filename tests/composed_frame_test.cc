@@ -199,13 +199,13 @@ TEST(PcGlyphSetTest, TakesEachCharacterFromTheFontThatShouldDrawIt) {
   ASSERT_EQ(set->height(), 14);
 
   const std::vector<std::pair<char32_t, std::string>> cases = {
-      {U'A', Rows(text_font, U'A')},                // letters from the text font
-      {U'\u2550', Rows(box_font, U'\u2550')},       // box lines from the box font
-      {U'\u2500', Rows(text_font, U'\u2500')},      // ... or the text font's when it lacks them
-      {U'\u00E5', Rows(box_font, U'\u00E5')},       // what the text font lacks
-      {U'\u25BA', Rows(text_font, U'\u25B6')},      // the pointer as its triangle
+      {U'A', Rows(text_font, U'A')},            // letters from the text font
+      {U'\u2550', Rows(box_font, U'\u2550')},   // box lines from the box font
+      {U'\u2500', Rows(text_font, U'\u2500')},  // ... or the text font's when it lacks them
+      {U'\u00E5', Rows(box_font, U'\u00E5')},   // what the text font lacks
+      {U'\u25BA', Rows(text_font, U'\u25B6')},  // the pointer as its triangle
       {U'\u2310', std::string("\0\0\0\0\x7F\x60\x60", 7) + std::string(7, '\0')},
-      {U'B', "none"},                               // neither has it
+      {U'B', "none"},  // neither has it
   };
   for (const auto& [code_point, rows] : cases) {
     SCOPED_TRACE(static_cast<uint32_t>(code_point));

@@ -28,17 +28,17 @@
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "console/frame.h"
+#include "host/headless_host.h"
 #include "host/kitty_image.h"
 #include "host/png_snapshot.h"
-#include "console/console.h"
-#include "host/headless_host.h"
 #include "host/posix_files.h"
+#include "kitty_commands.h"
 #include "launcher/control_file.h"
 #include "launcher/program.h"
 #include "screens/title_screen.h"
 #include "temp_folder.h"
-#include "kitty_commands.h"
 #include "test_files.h"
 
 namespace corvan {
@@ -181,8 +181,8 @@ class XtermRun {
   explicit XtermRun(const char* handoff) {
     if (display_.name().empty()) return;
     snapshot_path_ = (std::filesystem::current_path() / "snapshot.png").string();
-    xterm_ = Spawn({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0",
-                    "-fn", kXtermFont, "-e", CORVAN_BINARY},
+    xterm_ = Spawn({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0", "-fn",
+                    kXtermFont, "-e", CORVAN_BINARY},
                    {"DISPLAY=" + display_.name(), handoff, "CORVAN_GRAPHICS=auto",
                     "CORVAN_SNAPSHOT=" + snapshot_path_},
                    "xterm.log");
@@ -257,7 +257,8 @@ TEST(XtermSixelTest, TheExitScreenInMode9BuiltFromChangesMatchesItsSnapshot) {
     const std::optional<RgbPicture> latest = xterm.Snapshot();
     if (latest) snapshot = latest;
     int wrong = 0;
-    for (size_t i = 0; i < shot.pixels.size(); ++i) wrong += !Near(shot.pixels[i], snapshot->pixels[i]);
+    for (size_t i = 0; i < shot.pixels.size(); ++i)
+      wrong += !Near(shot.pixels[i], snapshot->pixels[i]);
     return wrong;
   });
   EXPECT_EQ(disagreements, 0) << "pixels of 640x350";
@@ -313,7 +314,8 @@ TEST(XtermSixelTest, TextModeDoubleLinesInTheSnapshotAreDoubleAsInTheTerminal) {
   auto wrong_cells = [&](const RgbPicture& picture) {
     int wrong = 0;
     for (const auto& [row, column] : across) wrong += LinesCrossed(picture, row, column, true) != 2;
-    for (const auto& [row, column] : up_and_down) wrong += LinesCrossed(picture, row, column, false) != 2;
+    for (const auto& [row, column] : up_and_down)
+      wrong += LinesCrossed(picture, row, column, false) != 2;
     return wrong;
   };
   EXPECT_EQ(wrong_cells(*snapshot), 0) << "the snapshot draws single lines";
@@ -322,7 +324,8 @@ TEST(XtermSixelTest, TextModeDoubleLinesInTheSnapshotAreDoubleAsInTheTerminal) {
 
 // Reads what the program in the pseudo-terminal wrote until done(output)
 // holds; false when it still does not at the end of the patience.
-bool ReadUntil(int master, std::string& output, const std::function<bool(const std::string&)>& done) {
+bool ReadUntil(int master, std::string& output,
+               const std::function<bool(const std::string&)>& done) {
   const Clock::time_point end = Clock::now() + kPatience;
   while (!done(output)) {
     const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
@@ -375,7 +378,9 @@ TEST(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
   ASSERT_TRUE(ReadUntil(master, output, image_sent)) << output.size();
   const size_t image_at = output.find("\x1b_Ga=T");
   ASSERT_NE(image_at, std::string::npos);
-  EXPECT_EQ(output.substr(image_at - 5, 5), "\x1b" "7\x1b[H");
+  EXPECT_EQ(output.substr(image_at - 5, 5),
+            "\x1b"
+            "7\x1b[H");
   const std::vector<KittyCommand> commands = KittyCommands(output);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(KeyValue(commands[0].keys, "i"), kKittyImageId);

@@ -28,7 +28,8 @@ namespace {
 // Counts the pixels where a picture is not the frame in the PC palette.
 int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
   int wrong = 0;
-  for (size_t i = 0; i < frame.pixels.size(); ++i) wrong += picture[i] != kPcPalette[frame.pixels[i]];
+  for (size_t i = 0; i < frame.pixels.size(); ++i)
+    wrong += picture[i] != kPcPalette[frame.pixels[i]];
   return wrong;
 }
 
@@ -51,7 +52,8 @@ TEST(ChangedRectTest, HoldsEveryChangedPixelAndNoMore) {
     EXPECT_EQ(ChangedRect(blank, next), c.expected);
     if (c.expected) {
       const Frame part = CropFrame(next, *c.expected);
-      EXPECT_EQ(part.At(c.changed[0].first - c.expected->x, c.changed[0].second - c.expected->y), 12);
+      EXPECT_EQ(part.At(c.changed[0].first - c.expected->x, c.changed[0].second - c.expected->y),
+                12);
     }
   }
   const Frame taller{8, 5, std::vector<uint8_t>(40, 0)};
@@ -87,7 +89,8 @@ TEST(SixelUpdatesTest, TheSplitBoxesRebuiltFromTheChangesSentAreTheFrames) {
     for (int y = 0; y < picture->height; ++y) {
       for (int x = 0; x < picture->width; ++x) {
         const uint8_t reg = picture->registers[static_cast<size_t>(y) * picture->width + x];
-        if (reg < kPcPalette.size()) shown[static_cast<size_t>(y) * frame.width + x] = kPcPalette[reg];
+        if (reg < kPcPalette.size())
+          shown[static_cast<size_t>(y) * frame.width + x] = kPcPalette[reg];
       }
     }
     ASSERT_EQ(WrongPixels(shown, frame), 0);
@@ -118,7 +121,9 @@ TEST(KittyUpdatesTest, TheSplitBoxesRebuiltFromTheImagesSentAreTheFrames) {
     ASSERT_TRUE(picture.has_value());
     if (command.keys.starts_with("a=T")) {
       // The whole frame, placed at the top-left cell over 80x25 cells.
-      EXPECT_EQ(sent.substr(0, 5), "\x1b" "7\x1b[H");
+      EXPECT_EQ(sent.substr(0, 5),
+                "\x1b"
+                "7\x1b[H");
       EXPECT_EQ(KeyValue(command.keys, "c"), 80);
       EXPECT_EQ(KeyValue(command.keys, "r"), 25);
       ASSERT_EQ(picture->width, frame.width);
@@ -146,8 +151,8 @@ TEST(KittyUpdatesTest, TheSplitBoxesRebuiltFromTheImagesSentAreTheFrames) {
 
 TEST(KittyUpdatesTest, Base64MatchesTheStandard) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {std::string("\xFF\x00\xFE", 3), "/wD+"},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xFF\x00\xFE", 3), "/wD+"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(Base64(bytes), text) << text;
 }

@@ -29,7 +29,8 @@ bool WritePngSnapshot(const Frame& frame, const std::string& path) {
 // Writes the colour numbers with the PC palette as the colour map.
 std::string EncodePng(const Frame& frame) {
   std::vector<uint8_t> colour_map;
-  for (const Rgb& shade : kPcPalette) colour_map.insert(colour_map.end(), {shade.red, shade.green, shade.blue});
+  for (const Rgb& shade : kPcPalette)
+    colour_map.insert(colour_map.end(), {shade.red, shade.green, shade.blue});
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -39,8 +40,7 @@ std::string EncodePng(const Frame& frame) {
   image.colormap_entries = static_cast<png_uint_32>(kPcPalette.size());
   png_alloc_size_t size = 0;
   std::string bytes;
-  if (png_image_write_get_memory_size(image, size, 0, frame.pixels.data(), 0,
-                                      colour_map.data())) {
+  if (png_image_write_get_memory_size(image, size, 0, frame.pixels.data(), 0, colour_map.data())) {
     bytes.resize(size);
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, frame.pixels.data(), 0,
                                    colour_map.data())) {

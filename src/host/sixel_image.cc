@@ -128,8 +128,8 @@ std::string SixelAtTopLeft(std::string_view sixel) {
 
 // The changes when the terminal shows a frame of this size, else the whole.
 std::string SixelUpdateSequence(const Frame* shown, const Frame& next) {
-  const bool same_size = shown != nullptr && shown->width == next.width &&
-                         shown->height == next.height;
+  const bool same_size =
+      shown != nullptr && shown->width == next.width && shown->height == next.height;
   const std::string sixel = same_size ? EncodeSixelChanges(*shown, next) : EncodeSixel(next);
   return sixel.empty() ? std::string() : SixelAtTopLeft(sixel);
 }

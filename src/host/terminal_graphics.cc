@@ -113,9 +113,8 @@ void TerminalHost::SendSixelFrame(const Frame& frame) {
     cell_height = kDefaultCellHeight;
   }
   const int width = kColumns * cell_width, height = kRows * cell_height;
-  Frame scaled = width == frame.width && height == frame.height
-                     ? frame
-                     : ScaleFrame(frame, width, height);
+  Frame scaled =
+      width == frame.width && height == frame.height ? frame : ScaleFrame(frame, width, height);
   SendImageBytes(SixelUpdateSequence(sent_frame_ ? &*sent_frame_ : nullptr, scaled));
   sent_frame_ = std::move(scaled);
 }

@@ -3,8 +3,8 @@
 // else) asks the terminal once, at start, whether it takes kitty graphics
 // (the protocol's own query), for its cell size and its device attributes,
 // and takes kitty graphics when it says OK, sixel when the attributes name
-// it, braille otherwise and always inside tmux. The question and its answers are plain escape sequences on
-// the terminal's file descriptors, read until a short deadline.
+// it, braille otherwise and always inside tmux. The question and its answers are plain escape
+// sequences on the terminal's file descriptors, read until a short deadline.
 #pragma once
 
 #include <functional>
