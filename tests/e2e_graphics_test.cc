@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -340,42 +341,68 @@ bool ReadUntil(int master, std::string& output,
   return true;
 }
 
-TEST(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
-  testing::TempFolder folder;
-  WriteControlFile(9);
-  const std::string snapshot_path = (folder.path() / "title.png").string();
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    unsetenv("TMUX");
-    setenv("TERM", "xterm-256color", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("CORVAN_GRAPHICS", "auto", 1);
-    setenv("CORVAN_SNAPSHOT", snapshot_path.c_str(), 1);
-    putenv(const_cast<char*>(kToTitle));
-    execl(CORVAN_BINARY, CORVAN_BINARY, nullptr);
-    _exit(127);
+// The title screen of a run in mode 9 in a pseudo-terminal that answers
+// the probe as kitty does; output holds what came after the question.
+class KittyGraphicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteControlFile(9);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      unsetenv("TMUX");
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      setenv("CORVAN_GRAPHICS", "auto", 1);
+      setenv("CORVAN_SNAPSHOT", snapshot_path_.c_str(), 1);
+      putenv(const_cast<char*>(kToTitle));
+      execl(CORVAN_BINARY, CORVAN_BINARY, nullptr);
+      _exit(127);
+    }
+    ASSERT_GT(pid_, 0);
+    // The probe asks kitty graphics first; the answer is kitty's.
+    ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
+      return out.find("\x1b[c") != std::string::npos;
+    })) << output_;
+    EXPECT_NE(output_.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
+    const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+    ASSERT_EQ(write(master_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    output_.erase(0, output_.find("\x1b[c") + 3);
+    ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
+      const std::vector<KittyCommand> commands = KittyCommands(out);
+      return !commands.empty() && !commands.back().payload.empty();
+    })) << output_.size();
   }
-  ASSERT_GT(pid, 0);
-  std::string output;
-  // The probe asks kitty graphics first; the answer is kitty's.
-  ASSERT_TRUE(ReadUntil(master, output, [](const std::string& out) {
-    return out.find("\x1b[c") != std::string::npos;
-  })) << output;
-  EXPECT_NE(output.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
-  const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
-  ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-  output.erase(0, output.find("\x1b[c") + 3);  // what follows the question
 
+  void TearDown() override {
+    if (pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Reads on to the program's end and returns its wait status.
+  int ReadToTheEnd() {
+    ReadUntil(master_, output_, [](const std::string&) { return false; });
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    return status_;
+  }
+
+  testing::TempFolder folder_;
+  const std::string snapshot_path_ = (folder_.path() / "title.png").string();
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int status_ = 0;
+  std::string output_;
+};
+
+TEST_F(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
+  std::string& output = output_;
   // The image: placed at the top-left cell over 80x25 cells, as PNG.
-  auto image_sent = [](const std::string& out) {
-    const std::vector<KittyCommand> commands = KittyCommands(out);
-    return !commands.empty() && !commands.back().payload.empty();
-  };
-  ASSERT_TRUE(ReadUntil(master, output, image_sent)) << output.size();
   const size_t image_at = output.find("\x1b_Ga=T");
   ASSERT_NE(image_at, std::string::npos);
   EXPECT_EQ(output.substr(image_at - 5, 5),
@@ -390,7 +417,7 @@ TEST(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
   const std::optional<RgbPicture> image = DecodePng(commands[0].payload);
   ASSERT_TRUE(image.has_value());
   const std::optional<RgbPicture> snapshot = Await<RgbPicture>([&] {
-    return std::filesystem::exists(snapshot_path) ? ReadPng(snapshot_path) : std::nullopt;
+    return std::filesystem::exists(snapshot_path_) ? ReadPng(snapshot_path_) : std::nullopt;
   });
   ASSERT_TRUE(snapshot.has_value());
   ASSERT_EQ(image->width, snapshot->width);
@@ -400,11 +427,8 @@ TEST(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
 
   // A key starts the main module, which is missing: the run ends, and the
   // image is deleted before the terminal is let go.
-  ASSERT_EQ(write(master, "x", 1), 1);
-  ReadUntil(master, output, [](const std::string&) { return false; });
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  close(master);
+  ASSERT_EQ(write(master_, "x", 1), 1);
+  const int status = ReadToTheEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   const size_t deleted_at = output.find(KittyDeleteSequence(), image_at);
   EXPECT_NE(deleted_at, std::string::npos);
@@ -414,6 +438,24 @@ TEST(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
   EXPECT_TRUE(all[1].keys.starts_with("a=f,i=1,r=1,")) << all[1].keys;
   EXPECT_EQ(KeyValue(all[1].keys, "y") / 14, 23);
   EXPECT_TRUE(all[2].keys.starts_with("a=d,")) << all[2].keys;
+}
+
+TEST_F(KittyGraphicsTest, AResizeTooSmallDeletesTheImageUnderTheNotice) {
+  const size_t image_at = output_.find("\x1b_Ga=T");
+  ASSERT_NE(image_at, std::string::npos);
+  winsize small{};
+  small.ws_row = 20;
+  small.ws_col = 60;
+  ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &small), 0);
+  ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
+    return out.find("to at least 80x25.") != std::string::npos;
+  })) << output_.substr(output_.size() - std::min<size_t>(output_.size(), 400));
+  const size_t deleted_at = output_.find(KittyDeleteSequence(), image_at);
+  ASSERT_NE(deleted_at, std::string::npos);
+  EXPECT_LT(deleted_at, output_.find("to at least 80x25."));
+  kill(pid_, SIGTERM);
+  const int status = ReadToTheEnd();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
 }
 
 // A tmux server of its own with one 80x25 window running the program.
