@@ -4,6 +4,7 @@
 // as RGB pixels (for comparing a snapshot with a picture taken elsewhere).
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ struct RgbPicture {
 
 // Writes the frame as a PNG file; false when the file cannot be written.
 bool WritePngSnapshot(const Frame& frame, const std::string& path);
+// Writes the frame as PNG to an open stream; false on failure.
+bool WritePngSnapshot(const Frame& frame, FILE* file);
+
+// Replaces path with a PNG of the frame, written first into a temporary
+// file created exclusively in the same folder (so a link planted there is
+// never followed) and then renamed over path; false when it cannot.
+bool ReplaceWithPngSnapshot(const Frame& frame, const std::string& path);
 
 // The frame as the bytes of a PNG picture with the 16 PC colours as its
 // palette; empty when libpng fails.

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,6 +21,9 @@ constexpr int kCellSizeReport = 6;
 constexpr std::string_view kKittyReplyStart = "Gi=31";
 constexpr std::string_view kKittyOk = ";OK";
 
+// Largest parameter value kept; longer runs of digits stop growing there.
+constexpr int kMaxParameter = 65535;
+
 // Splits "a;b;c" into numbers; an empty or non-numeric field becomes 0.
 std::vector<int> Parameters(std::string_view text) {
   std::vector<int> numbers(1, 0);
@@ -27,7 +31,7 @@ std::vector<int> Parameters(std::string_view text) {
     if (ch == ';') {
       numbers.push_back(0);
     } else if (ch >= '0' && ch <= '9') {
-      numbers.back() = numbers.back() * 10 + (ch - '0');
+      numbers.back() = std::min(numbers.back() * 10 + (ch - '0'), kMaxParameter);
     }
   }
   return numbers;
