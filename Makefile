@@ -46,12 +46,15 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
 # Measures start, waiting, printing, viewing and animation against their
-# yardsticks in one run and prints the table (see the README).
+# yardsticks in one run and prints the table (see the README), after the
+# bytes the graphics presentations send. Figures only, never asserted.
 bench: EXTRA_PACKAGES = $(BENCH_PACKAGES)
 bench: build
 	cmake --build $(BUILD_DIR) --target bench_programs
+	$(BUILD_DIR)/bench/graphics_bytes
 	$(BUILD_DIR)/bench/corvan_bench $(BUILD_DIR)/corvan $(BUILD_DIR)/bench/bare_curses data \
 	  $(BUILD_DIR)/bench-work
+
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds
 # go to $(FUZZ_BUILD_DIR)/corpus, findings (crash-*) to $(FUZZ_BUILD_DIR).

@@ -29,6 +29,8 @@ std::vector<uint8_t> RgbPixels(const Frame& frame) {
 
 }  // namespace
 
+bool PngEncoderAvailable() { return Module<PngModule>() != nullptr; }
+
 // Writes the frame to a file of that name.
 bool WritePngSnapshot(const Frame& frame, const std::string& path) {
   const PngModule* png = Module<PngModule>();
@@ -71,12 +73,29 @@ bool ReplaceWithPngSnapshot(const Frame& frame, const std::string& path) {
   return true;
 }
 
-// Reads any PNG as 8-bit RGB.
-std::optional<RgbPicture> ReadPng(const std::string& path) {
+// Writes the colour numbers with the PC palette as the colour map.
+std::string EncodePng(const Frame& frame) {
   const PngModule* png = Module<PngModule>();
-  unsigned char* rgb = nullptr;
-  int width = 0, height = 0;
-  if (png == nullptr || !png->read_rgb(path.c_str(), &rgb, &width, &height)) return std::nullopt;
+  if (png == nullptr) return {};
+  std::vector<uint8_t> colour_map;
+  for (const Rgb& shade : kPcPalette) {
+    colour_map.insert(colour_map.end(), {shade.red, shade.green, shade.blue});
+  }
+  unsigned char* encoded = nullptr;
+  size_t size = 0;
+  if (!png->encode_palette(frame.pixels.data(), frame.width, frame.height, colour_map.data(),
+                           static_cast<int>(kPcPalette.size()), &encoded, &size)) {
+    return {};
+  }
+  std::string bytes(reinterpret_cast<const char*>(encoded), size);
+  std::free(encoded);
+  return bytes;
+}
+
+namespace {
+
+// The RGB picture the module read, its pixels freed afterwards.
+std::optional<RgbPicture> TakePicture(unsigned char* rgb, int width, int height) {
   RgbPicture picture{width, height, {}};
   const size_t pixel_count = static_cast<size_t>(width) * static_cast<size_t>(height);
   picture.pixels.reserve(pixel_count);
@@ -85,6 +104,28 @@ std::optional<RgbPicture> ReadPng(const std::string& path) {
   }
   std::free(rgb);
   return picture;
+}
+
+}  // namespace
+
+// Reads any PNG file.
+std::optional<RgbPicture> ReadPng(const std::string& path) {
+  const PngModule* png = Module<PngModule>();
+  unsigned char* rgb = nullptr;
+  int width = 0, height = 0;
+  if (png == nullptr || !png->read_rgb(path.c_str(), &rgb, &width, &height)) return std::nullopt;
+  return TakePicture(rgb, width, height);
+}
+
+// Reads PNG bytes.
+std::optional<RgbPicture> DecodePng(std::string_view bytes) {
+  const PngModule* png = Module<PngModule>();
+  unsigned char* rgb = nullptr;
+  int width = 0, height = 0;
+  if (png == nullptr || !png->read_memory_rgb(bytes.data(), bytes.size(), &rgb, &width, &height)) {
+    return std::nullopt;
+  }
+  return TakePicture(rgb, width, height);
 }
 
 }  // namespace corvan

@@ -36,12 +36,32 @@ int WriteRgbToStream(std::FILE* file, const unsigned char* rgb, int width, int h
   return written != 0 ? 1 : 0;
 }
 
-// Reads any PNG, converted by libpng to 8-bit RGB.
-int ReadRgb(const char* path, unsigned char** rgb, int* width, int* height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path)) return 0;
+// Writes colour-map indexes as a palette PNG into memory.
+int EncodePalette(const unsigned char* indexes, int width, int height,
+                  const unsigned char* colour_map, int colours, unsigned char** png,
+                  size_t* size) {
+  png_image image = RgbImage(width, height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(colours);
+  png_alloc_size_t needed = 0;
+  int done = 0;
+  if (png_image_write_get_memory_size(image, needed, 0, indexes, 0, colour_map)) {
+    auto* bytes = static_cast<unsigned char*>(std::malloc(needed > 0 ? needed : 1));
+    if (bytes != nullptr &&
+        png_image_write_to_memory(&image, bytes, &needed, 0, indexes, 0, colour_map)) {
+      *png = bytes;
+      *size = needed;
+      done = 1;
+    } else {
+      std::free(bytes);
+    }
+  }
+  png_image_free(&image);
+  return done;
+}
+
+// Finishes a read begun by libpng, converted to 8-bit RGB.
+int FinishRead(png_image& image, unsigned char** rgb, int* width, int* height) {
   image.format = PNG_FORMAT_RGB;
   auto* pixels = static_cast<unsigned char*>(std::malloc(PNG_IMAGE_SIZE(image)));
   if (pixels == nullptr || !png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
@@ -55,7 +75,27 @@ int ReadRgb(const char* path, unsigned char** rgb, int* width, int* height) {
   return 1;
 }
 
-constexpr PngModule kTable = {WriteRgb, WriteRgbToStream, ReadRgb};
+// Reads any PNG file.
+int ReadRgb(const char* path, unsigned char** rgb, int* width, int* height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path)) return 0;
+  return FinishRead(image, rgb, width, height);
+}
+
+// Reads PNG bytes in memory.
+int ReadMemoryRgb(const char* bytes, size_t length, unsigned char** rgb, int* width,
+                  int* height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes, length)) return 0;
+  return FinishRead(image, rgb, width, height);
+}
+
+constexpr PngModule kTable = {WriteRgb, WriteRgbToStream, EncodePalette, ReadRgb,
+                              ReadMemoryRgb};
 
 }  // namespace
 }  // namespace corvan
