@@ -10,24 +10,34 @@
 #include <cstring>
 #include <vector>
 
+#include "host/input_framer.h"
+
 namespace corvan {
 namespace {
 
 constexpr int kSixelAttribute = 4;
 // The cell-size report: CSI 6 ; height ; width t.
 constexpr int kCellSizeReport = 6;
+// The cell sizes believed, in pixels; anything else counts as no answer.
+constexpr int kSmallestCell = 4;
+constexpr int kLargestCell = 64;
 
-// Splits "a;b;c" into numbers; an empty or non-numeric field becomes 0.
-std::vector<int> Parameters(std::string_view text) {
-  std::vector<int> numbers(1, 0);
-  for (char ch : text) {
-    if (ch == ';') {
-      numbers.push_back(0);
-    } else if (ch >= '0' && ch <= '9') {
-      numbers.back() = numbers.back() * 10 + (ch - '0');
+bool SaneCellSide(int pixels) { return pixels >= kSmallestCell && pixels <= kLargestCell; }
+
+// Takes what one answer says.
+void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
+  const std::vector<int>& numbers = sequence.parameters;
+  if (sequence.final_byte == 'c' && sequence.private_marker == '?') {
+    answer.complete = true;
+    for (size_t i = 1; i < numbers.size(); ++i) {
+      if (numbers[i] == kSixelAttribute) answer.sixel = true;
     }
+  } else if (sequence.final_byte == 't' && sequence.private_marker == 0 && numbers.size() == 3 &&
+             numbers[0] == kCellSizeReport) {
+    const bool sane = SaneCellSide(numbers[1]) && SaneCellSide(numbers[2]);
+    answer.cell_height = sane ? numbers[1] : 0;
+    answer.cell_width = sane ? numbers[2] : 0;
   }
-  return numbers;
 }
 
 // True when all bytes read so far hold the device attributes.
@@ -35,35 +45,21 @@ bool HasDeviceAttributes(std::string_view bytes) { return ParseProbeAnswer(bytes
 
 }  // namespace
 
-// Walks the bytes: CSI sequences are answers, anything else is typed keys.
+// Frames the bytes: answers are read, keys and an answer not yet whole are
+// kept for the key decoder.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
   ProbeAnswer answer;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    if (bytes.compare(at, 2, "\x1b[") != 0) {
-      answer.other.push_back(bytes[at++]);
-      continue;
+  InputFramer framer(/*utf8=*/true, 0, 0);
+  size_t piece_start = 0;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    framer.Push(bytes.substr(at, 1), 0);
+    for (const InputPiece& piece : framer.TakePieces()) {
+      if (piece.kind == InputPiece::Kind::kKey) answer.other += piece.bytes;
+      if (piece.kind == InputPiece::Kind::kSequence) ReadAnswer(piece.sequence, answer);
     }
-    size_t end = at + 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-    if (end == bytes.size()) break;  // an answer not yet whole
-    const std::string_view body = bytes.substr(at + 2, end - at - 2);
-    const char final_byte = bytes[end];
-    if (final_byte == 'c' && !body.empty() && body[0] == '?') {
-      answer.complete = true;
-      const std::vector<int> attributes = Parameters(body.substr(1));
-      for (size_t i = 1; i < attributes.size(); ++i) {
-        if (attributes[i] == kSixelAttribute) answer.sixel = true;
-      }
-    } else if (final_byte == 't') {
-      const std::vector<int> report = Parameters(body);
-      if (report.size() == 3 && report[0] == kCellSizeReport) {
-        answer.cell_height = report[1];
-        answer.cell_width = report[2];
-      }
-    }
-    at = end + 1;
+    if (framer.WaitMs(0) < 0) piece_start = at + 1;
   }
+  answer.other += bytes.substr(piece_start);
   return answer;
 }
 

@@ -3,7 +3,8 @@
 // the terminal once, at start, for its device attributes and cell size, and
 // takes sixel when the attributes name it, braille otherwise and always
 // inside tmux. The question and its answers are plain escape sequences on
-// the terminal's file descriptors, read until a short deadline.
+// the terminal's file descriptors, read until a short deadline and framed
+// by the input framer; each kind of answer is read in ReadAnswer.
 #pragma once
 
 #include <functional>
@@ -20,10 +21,13 @@ struct ProbeAnswer {
   bool complete = false;
   // The device attributes list sixel graphics (attribute 4).
   bool sixel = false;
-  // The character cell in pixels, when the terminal told it; else 0.
+  // The character cell in pixels, when the terminal told it and each side
+  // is 4-64 pixels; else 0.
   int cell_width = 0;
   int cell_height = 0;
-  // Bytes that were not part of an answer: keys the user typed meanwhile.
+  // Bytes that were not part of a whole answer: keys the user typed
+  // meanwhile, and the start of an answer cut off by the deadline, for the
+  // key decoder (which drops the answer when its rest comes).
   std::string other;
 };
 
