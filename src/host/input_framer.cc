@@ -368,7 +368,7 @@ void InputFramer::Reset() {
 
 // Frames bytes that are all there is.
 std::vector<InputPiece> FrameInput(std::string_view bytes, bool utf8) {
-  InputFramer framer(utf8, 0, 0);
+  InputFramer framer(utf8, 1, 1);
   framer.Push(bytes, 0);
   framer.Expire(1);
   return framer.TakePieces();

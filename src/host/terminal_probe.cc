@@ -22,8 +22,6 @@ constexpr int kCellSizeReport = 6;
 constexpr int kSmallestCell = 4;
 constexpr int kLargestCell = 64;
 
-bool SaneCellSide(int pixels) { return pixels >= kSmallestCell && pixels <= kLargestCell; }
-
 // Takes what one answer says.
 void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
   const std::vector<int>& numbers = sequence.parameters;
@@ -34,7 +32,7 @@ void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
     }
   } else if (sequence.final_byte == 't' && sequence.private_marker == 0 && numbers.size() == 3 &&
              numbers[0] == kCellSizeReport) {
-    const bool sane = SaneCellSide(numbers[1]) && SaneCellSide(numbers[2]);
+    const bool sane = SaneCellSize(numbers[2], numbers[1]);
     answer.cell_height = sane ? numbers[1] : 0;
     answer.cell_width = sane ? numbers[2] : 0;
   }
@@ -45,11 +43,16 @@ bool HasDeviceAttributes(std::string_view bytes) { return ParseProbeAnswer(bytes
 
 }  // namespace
 
+bool SaneCellSize(int width, int height) {
+  return width >= kSmallestCell && width <= kLargestCell && height >= kSmallestCell &&
+         height <= kLargestCell;
+}
+
 // Frames the bytes: answers are read, keys and an answer not yet whole are
 // kept for the key decoder.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
   ProbeAnswer answer;
-  InputFramer framer(/*utf8=*/true, 0, 0);
+  InputFramer framer(/*utf8=*/true, 1, 1);  // time stands still: nothing expires
   size_t piece_start = 0;
   for (size_t at = 0; at < bytes.size(); ++at) {
     framer.Push(bytes.substr(at, 1), 0);

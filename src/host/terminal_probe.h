@@ -34,6 +34,10 @@ struct ProbeAnswer {
 // The question: the cell size in pixels, then the device attributes.
 inline constexpr std::string_view kProbeQuestion = "\x1b[16t\x1b[c";
 
+// True for a character cell the program believes a terminal about: each
+// side 4-64 pixels. Anything else counts as no answer.
+bool SaneCellSize(int width, int height);
+
 // Reads the answers out of what the terminal sent.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes);
 
