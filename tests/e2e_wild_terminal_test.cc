@@ -11,6 +11,7 @@
 // its size and asked once to grow.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -73,10 +74,11 @@ constexpr SentKey kKeysWithoutCharacters[] = {
 void ExpectKeysChangeNothing(TerminalSession& session) {
   for (const SentKey& key : kKeysWithoutCharacters) {
     session.Type(key.bytes);
-    EXPECT_EQ(session.PumpFor(kSettle), 0u) << "output after " << key.name;
+    EXPECT_EQ(session.PumpFor(kKeyGap), 0u) << "output after " << key.name;
     ASSERT_FALSE(session.Exited()) << key.name << " was taken: "
                                    << ExitDescription(session.wait_status());
   }
+  EXPECT_EQ(session.PumpFor(kSettle), 0u) << "output after the keys";
 }
 
 TEST_F(WildTerminalTest, SequencesAndAltKeysChangeNothingOnTheWelcomeAndExitScreens) {
@@ -111,14 +113,19 @@ TEST_F(WildTerminalTest, AnAnswerToTheStartUpQuestionComingLateIsNeverTyped) {
   EXPECT_TRUE(Contains(session.Shot().Text(), "Welcome to Corvane")) << session.Shot().Text();
 }
 
-TEST_F(WildTerminalTest, ATerminalClosedWithHangUpIgnoredEndsTheRunAs129) {
-  TerminalSession session(kFullRows, kFullColumns);
-  session.IgnoreHangUp();
-  session.Start(folder_.path());
-  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.CloseTerminal();
-  ASSERT_TRUE(session.WaitForExitOnly()) << "the run goes on without its terminal";
-  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(129));
+// The terminal's window closes while no SIGHUP reaches the program: it
+// is ignored (nohup) or blocked by whoever started the program.
+TEST_F(WildTerminalTest, ATerminalClosedWithoutAHangUpSignalEndsTheRunAs129) {
+  for (const HangUpSignal hang_up : {HangUpSignal::kIgnored, HangUpSignal::kBlocked}) {
+    SCOPED_TRACE(hang_up == HangUpSignal::kIgnored ? "ignored" : "blocked");
+    TerminalSession session(kFullRows, kFullColumns);
+    session.KeepHangUpAway(hang_up);
+    session.Start(folder_.path());
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.CloseTerminal();
+    ASSERT_TRUE(session.WaitForExitOnly()) << "the run goes on without its terminal";
+    EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(129));
+  }
 }
 
 // Runs the program with the given standard input and output, a file
@@ -142,14 +149,23 @@ PlainRun RunWith(int in_fd, int out_fd) {
   }
   close(err_pipe[1]);
   PlainRun run;
-  char buffer[512];
-  ssize_t got;
-  while ((got = read(err_pipe[0], buffer, sizeof buffer)) > 0) {
-    run.err.append(buffer, static_cast<size_t>(got));
+  const Clock::time_point deadline = Clock::now() + kPatience;
+  int status = 0;
+  for (;;) {  // a program that never ends is killed at the deadline
+    char buffer[512];
+    pollfd err{err_pipe[0], POLLIN, 0};
+    if (poll(&err, 1, 10) > 0) {
+      const ssize_t got = read(err_pipe[0], buffer, sizeof buffer);
+      if (got > 0) run.err.append(buffer, static_cast<size_t>(got));
+    }
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    if (Clock::now() >= deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
   }
   close(err_pipe[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   return run;
 }

@@ -184,6 +184,9 @@ inline ::testing::AssertionResult ShowsModel(const ScreenShot& shot, const Scree
          << shot.Text();
 }
 
+// How SIGHUP reaches the program started in a session.
+enum class HangUpSignal { kDelivered, kIgnored, kBlocked };
+
 // The program running in a pseudo-terminal whose output feeds a libvterm
 // terminal. The child is killed and reaped when the session ends early.
 class TerminalSession {
@@ -250,10 +253,16 @@ class TerminalSession {
     const std::string folder_name = folder.string();
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
 
-    const bool ignore_hang_up = ignore_hang_up_;
+    const HangUpSignal hang_up = hang_up_;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-      if (ignore_hang_up) signal(SIGHUP, SIG_IGN);
+      if (hang_up == HangUpSignal::kIgnored) signal(SIGHUP, SIG_IGN);
+      if (hang_up == HangUpSignal::kBlocked) {
+        sigset_t hang_up_only;
+        sigemptyset(&hang_up_only);
+        sigaddset(&hang_up_only, SIGHUP);
+        sigprocmask(SIG_BLOCK, &hang_up_only, nullptr);
+      }
       if (chdir(folder_name.c_str()) != 0) _exit(126);
       execve(binary.c_str(), argv, envp.data());
       _exit(127);
@@ -262,9 +271,9 @@ class TerminalSession {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
   }
 
-  // The program about to start ignores SIGHUP, as under nohup or a
-  // wrapper shell that ignores it.
-  void IgnoreHangUp() { ignore_hang_up_ = true; }
+  // Keeps SIGHUP from the program about to start: ignored, as under nohup,
+  // or blocked, as by a wrapper that keeps it.
+  void KeepHangUpAway(HangUpSignal hang_up) { hang_up_ = hang_up; }
 
   // While held, what the emulator answers to the program's questions is
   // dropped, as if it were still on its way.
@@ -478,7 +487,7 @@ class TerminalSession {
   bool cursor_visible_ = true;
   std::string held_back_;
   std::string output_;
-  bool ignore_hang_up_ = false;
+  HangUpSignal hang_up_ = HangUpSignal::kDelivered;
   bool answers_held_ = false;
   std::optional<ScreenShot> alternate_screen_at_exit_;
 };
