@@ -251,16 +251,30 @@ TEST_F(WildTerminalTest, AHugeCellSizeIsRefused) {
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
 }
 
-TEST_F(WildTerminalTest, SigtermEndsTheRunWhileTheTerminalDoesNotRead) {
-  TerminalSession session(kFullRows, kFullColumns);
-  session.Start(folder_.path());
-  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("\x13");  // Ctrl+S: the terminal stops taking output
-  session.Resize(kFullRows, kFullColumns + 1);  // the program redraws, and waits in a write
-  session.PumpFor(kSettle);
-  ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
-  ASSERT_TRUE(session.WaitForExitOnly()) << "SIGTERM was not honoured";
-  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(143));
+TEST_F(WildTerminalTest, EndingSignalsEndTheRunWhileTheTerminalDoesNotRead) {
+  struct Ending {
+    const char* name;
+    int signal_number;  // 0: Ctrl+C typed
+    int exit_status;
+  };
+  for (const Ending& ending : {Ending{"SIGTERM", SIGTERM, 143}, Ending{"SIGHUP", SIGHUP, 129},
+                               Ending{"Ctrl+C", 0, 130}}) {
+    SCOPED_TRACE(ending.name);
+    TerminalSession session(kFullRows, kFullColumns);
+    session.Start(folder_.path());
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.Type("\x13");  // Ctrl+S: the terminal stops taking output
+    session.Resize(kFullRows, kFullColumns + 1);  // the program redraws, and waits in a write
+    session.PumpFor(kSettle);
+    if (ending.signal_number != 0) {
+      ASSERT_EQ(kill(session.pid(), ending.signal_number), 0);
+    } else {
+      session.Type("\x03");
+    }
+    ASSERT_TRUE(session.WaitForExitOnly()) << "the signal was not honoured";
+    EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(ending.exit_status));
+    ExpectLineModesRestored(session);
+  }
 }
 
 TEST_F(WildTerminalTest, ASmallTerminalIsToldItsSizeAndAskedOnceToGrow) {
