@@ -47,15 +47,6 @@ constexpr const char* kToExit = "CORVAN_HANDOFF=96,17:00:00,0";
 // Sixel colour registers hold percentages: a colour may be a step or two off.
 constexpr int kColourSlack = 3;
 
-// Writes a control file whose screen mode setting is mode.
-void WriteControlFile(int16_t mode) {
-  ControlRecord record = DefaultControlRecord("12-12-2026", "");
-  record.screenMode = mode;
-  const ControlRecordBytes bytes = EncodeControlRecord(record);
-  std::ofstream("Corvan.ctl", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // Starts a program with extra environment entries; its output goes to log.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const std::string& log, int keep_fd = -1) {
@@ -163,7 +154,7 @@ int Disagreements(const RgbPicture& shot, const RgbPicture& snapshot) {
 
 TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   XDisplay display;
   if (display.name().empty()) {
     GTEST_SKIP() << "the X display (Xvfb) could not start: " << testing::ReadWholeFile("xvfb.log");
@@ -242,7 +233,7 @@ std::string Repeat(const char* glyph, int count) {
 
 TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   TmuxSession tmux(folder.path().string(), kToTitle);
   const auto rows = tmux.RowsOnceRowHolds(14, "Press any Key to Begin");
   ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");
@@ -254,7 +245,7 @@ TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
 
 TEST(TmuxBrailleTest, TheExitScreenShowsItsEffectWithTheTimeReport) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   TmuxSession tmux(folder.path().string(), kToExit);
   const auto rows = tmux.RowsOnceRowHolds(23, "Time spent in CV-MBY (HH:MM:SS):");
   ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");

@@ -71,6 +71,14 @@ class SessionTest : public ::testing::Test {
     return at == std::string::npos ? "" : text.substr(at + label.size(), 8);
   }
 
+  // Starts the program and goes on to the title screen.
+  static void StartAtTheTitleScreen(TerminalSession& session, const std::filesystem::path& folder) {
+    session.Start(folder);
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.Type("b");
+    ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  }
+
   testing::TempFolder folder_;
 };
 
@@ -126,10 +134,7 @@ TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
 
 TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
   TerminalSession session(kFullRows, kFullColumns);
-  session.Start(folder_.path());
-  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("b");
-  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  ASSERT_NO_FATAL_FAILURE(StartAtTheTitleScreen(session, folder_.path()));
   session.Type("x");
   ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(1));
@@ -152,10 +157,7 @@ TEST_F(SessionTest, PleaseWaitStaysUpWhileTheMainModuleStarts) {
   std::ofstream(slow) << "#!/bin/sh\nexec sleep 60\n";
   std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
   TerminalSession session(kFullRows, kFullColumns);
-  session.Start(folder_.path());
-  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("b");
-  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  ASSERT_NO_FATAL_FAILURE(StartAtTheTitleScreen(session, folder_.path()));
   session.Type("x");
   ASSERT_TRUE(session.PumpUntil([&] {
     termios modes{};

@@ -26,6 +26,7 @@
 #include "launcher/control_file.h"
 #include "temp_folder.h"
 #include "terminal_session.h"
+#include "test_files.h"
 
 namespace corvan {
 namespace {
@@ -35,15 +36,6 @@ using namespace e2e;
 // Hand-off values that open the title and the exit screen at start.
 constexpr const char* kToTitle = "CORVAN_HANDOFF=69,17:00:00,0";
 constexpr const char* kToExit = "CORVAN_HANDOFF=96,17:00:00,0";
-
-// Writes a control file whose screen mode setting is mode.
-void WriteControlFile(int16_t mode) {
-  ControlRecord record = DefaultControlRecord("12-12-2026", "");
-  record.screenMode = mode;
-  const ControlRecordBytes bytes = EncodeControlRecord(record);
-  std::ofstream("Corvan.ctl", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
 
 // How many times part stands in text.
 size_t CountOf(std::string_view text, std::string_view part) {
@@ -99,7 +91,7 @@ TEST_F(WildTerminalTest, SequencesAndAltKeysChangeNothingOnTheWelcomeAndExitScre
 }
 
 TEST_F(WildTerminalTest, AnAnswerToTheStartUpQuestionComingLateIsNeverTyped) {
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   TerminalSession session(kFullRows, kFullColumns);
   session.HoldAnswers(true);  // the answer is on a slow link
   session.Start(folder_.path(), "xterm-256color", {"CORVAN_GRAPHICS=auto"});
@@ -229,7 +221,7 @@ TEST_F(WildTerminalTest, ALocaleThatIsNotUtf8GetsNoC1BytesAndALineDrawnFrame) {
 }
 
 TEST_F(WildTerminalTest, AHugeCellSizeIsRefused) {
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path(), "xterm-256color", {"CORVAN_GRAPHICS=sixel", kToExit});
   // The window says its cells are 819x2621 pixels: no such terminal.
