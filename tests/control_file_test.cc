@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

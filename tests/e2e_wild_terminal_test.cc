@@ -55,11 +55,21 @@ struct SentKey {
   std::string_view bytes;
 };
 constexpr SentKey kKeysWithoutCharacters[] = {
-    {"Home (tmux)", "\x1b[1~"},   {"End (tmux)", "\x1b[4~"},     {"Home (xterm)", "\x1b[H"},
-    {"F1 (rxvt)", "\x1b[11~"},    {"F1 (xterm)", "\x1bOP"},      {"keypad 5", "\x1b[E"},
-    {"Up", "\x1b[A"},             {"Down (cursor keys)", "\x1bOB"}, {"PageUp", "\x1b[5~"},
-    {"Ctrl+Right", "\x1b[1;5C"}, {"paste start", "\x1b[200~"},  {"Alt+Q", "\x1bq"},
-    {"Alt+B", "\x1b" "B"},
+    {"Home (tmux)", "\x1b[1~"},
+    {"End (tmux)", "\x1b[4~"},
+    {"Home (xterm)", "\x1b[H"},
+    {"F1 (rxvt)", "\x1b[11~"},
+    {"F1 (xterm)", "\x1bOP"},
+    {"keypad 5", "\x1b[E"},
+    {"Up", "\x1b[A"},
+    {"Down (cursor keys)", "\x1bOB"},
+    {"PageUp", "\x1b[5~"},
+    {"Ctrl+Right", "\x1b[1;5C"},
+    {"paste start", "\x1b[200~"},
+    {"Alt+Q", "\x1bq"},
+    {"Alt+B",
+     "\x1b"
+     "B"},
 };
 
 // Sends each key whole, as one write, and checks that nothing follows.
@@ -67,8 +77,8 @@ void ExpectKeysChangeNothing(TerminalSession& session) {
   for (const SentKey& key : kKeysWithoutCharacters) {
     session.Type(key.bytes);
     EXPECT_EQ(session.PumpFor(kKeyGap), 0u) << "output after " << key.name;
-    ASSERT_FALSE(session.Exited()) << key.name << " was taken: "
-                                   << ExitDescription(session.wait_status());
+    ASSERT_FALSE(session.Exited())
+        << key.name << " was taken: " << ExitDescription(session.wait_status());
   }
   EXPECT_EQ(session.PumpFor(kSettle), 0u) << "output after the keys";
 }
@@ -132,8 +142,7 @@ PlainRun RunWith(int in_fd, int out_fd) {
   const pid_t child = fork();
   if (child == 0) {
     dup2(in_fd, STDIN_FILENO);
-    dup2(out_fd >= 0 ? out_fd : open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644),
-         STDOUT_FILENO);
+    dup2(out_fd >= 0 ? out_fd : open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     setenv("TERM", "xterm-256color", 1);
     execl(CORVAN_BINARY, "corvan", static_cast<char*>(nullptr));
@@ -249,13 +258,13 @@ TEST_F(WildTerminalTest, EndingSignalsEndTheRunWhileTheTerminalDoesNotRead) {
     int signal_number;  // 0: Ctrl+C typed
     int exit_status;
   };
-  for (const Ending& ending : {Ending{"SIGTERM", SIGTERM, 143}, Ending{"SIGHUP", SIGHUP, 129},
-                               Ending{"Ctrl+C", 0, 130}}) {
+  for (const Ending& ending :
+       {Ending{"SIGTERM", SIGTERM, 143}, Ending{"SIGHUP", SIGHUP, 129}, Ending{"Ctrl+C", 0, 130}}) {
     SCOPED_TRACE(ending.name);
     TerminalSession session(kFullRows, kFullColumns);
     session.Start(folder_.path());
     ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-    session.Type("\x13");  // Ctrl+S: the terminal stops taking output
+    session.Type("\x13");                         // Ctrl+S: the terminal stops taking output
     session.Resize(kFullRows, kFullColumns + 1);  // the program redraws, and waits in a write
     session.PumpFor(kSettle);
     if (ending.signal_number != 0) {

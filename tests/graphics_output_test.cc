@@ -223,8 +223,7 @@ TEST(TerminalProbeTest, ReadsTheAnswers) {
       {"too small a cell", "\x1b[6;14;3t", false, false, 0, 0, ""},
       {"the largest cell believed", "\x1b[6;64;4t", false, false, 4, 64, ""},
       {"strings and other reports are not keys",
-       "\x1b_Gi=31;OK\x1b\\\x1b]11;rgb:0/0/0\x07\x1b[8;24;80t\x1b[?63;4c", true, true, 0, 0,
-       ""},
+       "\x1b_Gi=31;OK\x1b\\\x1b]11;rgb:0/0/0\x07\x1b[8;24;80t\x1b[?63;4c", true, true, 0, 0, ""},
       {"keys typed meanwhile",
        "ab\x1b[?63;4c"
        "c",

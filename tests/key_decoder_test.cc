@@ -2,13 +2,14 @@
 // them, and the keys they give. Keys without a character (arrows, function
 // and editing keys, Alt with a key, sequences nobody names) give 0; every
 // answer of the terminal gives nothing, however it is cut across reads.
+#include "host/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/input_framer.h"
-#include "host/key_decoder.h"
 
 namespace corvan {
 namespace {
@@ -44,8 +45,14 @@ TEST(KeyDecoderTest, StreamsGiveTheirKeys) {
       {"Alt with a letter", "\x1bq\x1bQ", {0, 0}},
       {"Alt with a UTF-8 letter", "\x1b\xc3\xa9", {0}},
       {"Alt with an arrow (Esc before the sequence)", "\x1b\x1b[A", {0}},
-      {"Alt with the letters that open strings", "\x1b" "P", {0}},
-      {"device attributes between keys", "q\x1b[?63;1;2;4c" "b", {U'q', U'b'}},
+      {"Alt with the letters that open strings",
+       "\x1b"
+       "P",
+       {0}},
+      {"device attributes between keys",
+       "q\x1b[?63;1;2;4c"
+       "b",
+       {U'q', U'b'}},
       {"secondary device attributes", "\x1b[>41;354;0c", {}},
       {"cell and window size reports", "\x1b[6;14;8t\x1b[4;350;640t\x1b[8;25;80t", {}},
       {"a cell size of ten digits", "\x1b[6;99999999999999999999;8t", {}},
@@ -54,7 +61,10 @@ TEST(KeyDecoderTest, StreamsGiveTheirKeys) {
       {"focus and mouse reports", "\x1b[I\x1b[O\x1b[<0;10;5M", {}},
       {"DCS", "\x1bP1$r0m\x1b\\", {}},
       {"OSC ended by BEL and by ST", "\x1b]11;rgb:0/0/0\x07\x1b]10;rgb:f/f/f\x1b\\", {}},
-      {"APC (a kitty graphics answer)", "\x1b_Gi=31;OK\x1b\\" "q", {U'q'}},
+      {"APC (a kitty graphics answer)",
+       "\x1b_Gi=31;OK\x1b\\"
+       "q",
+       {U'q'}},
       {"PM and SOS", "\x1b^note\x1b\\\x1bXtext\x1b\\", {}},
       {"a cancelled string", "\x1bPabc\x18q", {U'q'}},
       {"an Esc breaks into a string", "\x1bPab\x1bq", {0}},
@@ -103,7 +113,12 @@ TEST(KeyDecoderTest, PiecesAcrossReadsAndTheWaits) {
       {"a string cut across reads", {{0, "\x1b_Gi=1;"}, {200, "OK\x1b"}, {210, "\\"}}, {}},
       {"an answer long after the question", {{0, "q"}, {5000, "\x1b[?62;4c"}}, {U'q'}},
       {"a sequence never finished is one key", {{0, "\x1b[1"}, {kSequencePatienceMs, ""}}, {0}},
-      {"Alt with a string letter, alone", {{0, "\x1b" "P"}, {kSequencePatienceMs, ""}}, {0}},
+      {"Alt with a string letter, alone",
+       {{0,
+         "\x1b"
+         "P"},
+        {kSequencePatienceMs, ""}},
+       {0}},
       {"a string never ended gives nothing", {{0, "\x1bPabc"}, {kSequencePatienceMs, ""}}, {}},
   };
   for (const TimedCase& c : cases) {
@@ -128,9 +143,20 @@ TEST(KeyDecoderTest, WaitsOnlyWhileSomethingIsBegun) {
 // (in the C locale of the test, bytes above 127 are no character).
 TEST(KeyDecoderTest, EightBitTerminals) {
   const std::vector<StreamCase> cases = {
-      {"8-bit CSI keys", "\x9b" "A\x8fP", {0, 0}},
-      {"8-bit device attributes", "q\x9b?62;4c" "b", {U'q', U'b'}},
-      {"8-bit strings", "\x90" "1$r0m\x9c\x9d" "11;x\x07\x9f" "Gi=1;OK\x9c", {}},
+      {"8-bit CSI keys",
+       "\x9b"
+       "A\x8fP",
+       {0, 0}},
+      {"8-bit device attributes",
+       "q\x9b?62;4c"
+       "b",
+       {U'q', U'b'}},
+      {"8-bit strings",
+       "\x90"
+       "1$r0m\x9c\x9d"
+       "11;x\x07\x9f"
+       "Gi=1;OK\x9c",
+       {}},
       {"a byte of the locale's set", "\xe9", {0}},
   };
   for (const StreamCase& c : cases) {

@@ -243,7 +243,8 @@ class TerminalSession {
     // An extra entry takes the place of one of the same name.
     for (const std::string& extra : extra_environment) {
       const std::string prefix = extra.substr(0, extra.find('=') + 1);
-      std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
+      std::erase_if(environment,
+                    [&](const std::string& entry) { return entry.starts_with(prefix); });
       environment.push_back(extra);
     }
     std::vector<char*> envp;

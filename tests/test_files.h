@@ -29,7 +29,8 @@ inline void WriteControlFile(int16_t mode) {
   ControlRecord record = DefaultControlRecord("12-12-2026", "");
   record.screenMode = mode;
   const ControlRecordBytes bytes = EncodeControlRecord(record);
-  WriteFile("Corvan.ctl", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  WriteFile("Corvan.ctl",
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace corvan::testing

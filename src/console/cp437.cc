@@ -42,7 +42,6 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-
 // The nearest ASCII forms of codes 0-31 and 127-255, sixteen a row; 32-126
 // are themselves.
 constexpr std::string_view kAsciiLow =

@@ -118,8 +118,8 @@ void InputFramer::Expire(int64_t now_ms) {
 // An Esc waits the Esc delay; anything longer begun waits the patience.
 int InputFramer::WaitMs(int64_t now_ms) const {
   if (state_ == State::kGround) return -1;
-  const bool escape = state_ == State::kEscape || state_ == State::kEscapeEscape ||
-                      state_ == State::kStringEscape;
+  const bool escape =
+      state_ == State::kEscape || state_ == State::kEscapeEscape || state_ == State::kStringEscape;
   const int64_t limit = escape ? esc_delay_ms_ : patience_ms_;
   return static_cast<int>(std::clamp<int64_t>(limit - (now_ms - last_byte_ms_), 0, limit));
 }

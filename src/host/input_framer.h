@@ -41,10 +41,10 @@ struct ControlSequence {
 // One whole piece of what the terminal sent.
 struct InputPiece {
   enum class Kind {
-    kKey,           // bytes: one key, to be named by the key decoder
-    kUnnamedKey,    // a key whose sequence was broken off: no character
-    kSequence,      // sequence: an answer or event in a control sequence
-    kString,        // introducer and text: a control string
+    kKey,         // bytes: one key, to be named by the key decoder
+    kUnnamedKey,  // a key whose sequence was broken off: no character
+    kSequence,    // sequence: an answer or event in a control sequence
+    kString,      // introducer and text: a control string
   };
   Kind kind = Kind::kKey;
   std::string bytes;

@@ -16,9 +16,9 @@ constexpr uint8_t kUp = 1, kDown = 2, kLeft = 4, kRight = 8;
 // The box-drawing characters of CP437, 0xB3-0xDA, by their arms.
 constexpr uint8_t kFirstBox = 0xb3;
 constexpr std::array<uint8_t, 40> kBoxArms = {
-    3,  7,  7,  7,  6,  6,  7,  3,  6,  5,  5,  5,  6,       // B3-BF
-    9,  13, 14, 11, 12, 15, 11, 11, 9, 10, 13, 14, 11, 12, 15, 13,  // C0-CF
-    13, 14, 14, 9,  9,  10, 10, 15, 15, 5,  10};             // D0-DA
+    3,  7,  7,  7,  6,  6,  7,  3,  6,  5,  5,  5,  6,               // B3-BF
+    9,  13, 14, 11, 12, 15, 11, 11, 9,  10, 13, 14, 11, 12, 15, 13,  // C0-CF
+    13, 14, 14, 9,  9,  10, 10, 15, 15, 5,  10};                     // D0-DA
 constexpr uint8_t kLightShade = 0xb0, kDarkShade = 0xb2, kFullBlock = 0xdb, kUpperHalf = 0xdf;
 constexpr char32_t kBrailleBlank = 0x2800, kBrailleLast = 0x28ff;
 
@@ -72,7 +72,9 @@ chtype NarrowGlyph(char32_t code_point) {
   if (byte >= kFirstBox && byte < kFirstBox + kBoxArms.size()) {
     return LineDrawing(kBoxArms[byte - kFirstBox]);
   }
-  if (byte >= kLightShade && byte <= kDarkShade) return byte == kLightShade ? ACS_BOARD : ACS_CKBOARD;
+  if (byte >= kLightShade && byte <= kDarkShade) {
+    return byte == kLightShade ? ACS_BOARD : ACS_CKBOARD;
+  }
   if (byte >= kFullBlock && byte <= kUpperHalf) return ACS_BLOCK;
   return static_cast<chtype>(static_cast<unsigned char>(Cp437AsciiForm(byte)));
 }

@@ -344,8 +344,10 @@ void TerminalHost::EndOnSignal() {
 void TerminalHost::DrawNotice() {
   erase();
   attrset(A_NORMAL);
-  const std::string has = "This terminal is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
-  const std::string needs = "The screen needs " + std::to_string(kColumns) + "x" + std::to_string(kRows) + ".";
+  const std::string has =
+      "This terminal is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
+  const std::string needs =
+      "The screen needs " + std::to_string(kColumns) + "x" + std::to_string(kRows) + ".";
   mvaddstr(0, 0, has.c_str());
   mvaddstr(1, 0, needs.c_str());
   mvaddstr(2, 0, "Please enlarge it,");
@@ -487,7 +489,8 @@ void TerminalHost::Pause(Screen& screen, int delay_ms) {
     const int64_t left_ms = end_ms - SteadyMs();
     if (left_ms <= 0) return;
     const int decoder_wait_ms = decoder_->WaitMs(SteadyMs());
-    const int64_t wait_ms = decoder_wait_ms < 0 ? left_ms : std::min<int64_t>(left_ms, decoder_wait_ms);
+    const int64_t wait_ms =
+        decoder_wait_ms < 0 ? left_ms : std::min<int64_t>(left_ms, decoder_wait_ms);
     WaitForInput(static_cast<int>(wait_ms));
   }
 }
