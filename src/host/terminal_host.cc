@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "host/ending_signals.h"
 #include "host/narrow_glyph.h"
 
 namespace corvan {
@@ -37,10 +38,9 @@ constexpr short kXterm256Black = 16;
 constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Signals that end the program, and the one caught (0 while none is).
+// Signals that end the program (the one caught is kept in ending_signals).
 constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-volatile sig_atomic_t g_caught_signal = 0;
 // Set by SIGWINCH until the new size is taken.
 volatile sig_atomic_t g_resized = 0;
 int g_wake_pipe[2] = {-1, -1};
@@ -67,15 +67,16 @@ void Wake() {
 
 // Notes an ending signal, wakes the wait and sets the grace alarm.
 void OnEndingSignal(int signal_number) {
-  if (g_caught_signal == 0) alarm(kEndingGraceSeconds);
-  g_caught_signal = signal_number;
+  if (PendingEndingSignal() == 0) alarm(kEndingGraceSeconds);
+  NoteEndingSignal(signal_number);
   Wake();
 }
 
 // The grace has run out: the line modes back, and out at once.
 void OnEndingGraceOver(int) {
   if (g_have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
-  _exit(128 + (g_caught_signal != 0 ? g_caught_signal : SIGALRM));
+  const int signal_number = PendingEndingSignal();
+  _exit(128 + (signal_number != 0 ? signal_number : SIGALRM));
 }
 
 // Notes a resize and wakes the wait.
@@ -333,7 +334,7 @@ void TerminalHost::TakeBack() {
 
 // Ends the program when an ending signal has arrived or the terminal has gone.
 void TerminalHost::EndOnSignal() {
-  const int signal_number = g_caught_signal;
+  const int signal_number = PendingEndingSignal();
   if (signal_number == 0) return;
   Shutdown();
   std::_Exit(128 + signal_number);
@@ -447,7 +448,7 @@ void TerminalHost::ReadInput(Screen& screen) {
     const ssize_t got = (in.revents & POLLIN) != 0 ? read(STDIN_FILENO, bytes, sizeof bytes) : 0;
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {  // the terminal has gone
-      g_caught_signal = SIGHUP;
+      NoteEndingSignal(SIGHUP);
       break;
     }
     decoder_->Push(std::string_view(bytes, static_cast<size_t>(got)), SteadyMs());
