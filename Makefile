@@ -12,7 +12,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers
+FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers key_decoder
 
 .PHONY: run test build deps clean fuzz
 
