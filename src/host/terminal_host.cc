@@ -446,7 +446,8 @@ void TerminalHost::ReadInput(Screen& screen) {
     if (poll(&in, 1, 0) <= 0) break;
     char bytes[512];
     const ssize_t got = (in.revents & POLLIN) != 0 ? read(STDIN_FILENO, bytes, sizeof bytes) : 0;
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;  // nothing after all
     if (got <= 0) {  // the terminal has gone
       NoteEndingSignal(SIGHUP);
       break;
