@@ -74,9 +74,10 @@ void OnEndingSignal(int signal_number) {
 
 // The grace has run out: the line modes back, and out at once.
 void OnEndingGraceOver(int) {
-  if (g_have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
   const int signal_number = PendingEndingSignal();
-  _exit(128 + (signal_number != 0 ? signal_number : SIGALRM));
+  if (signal_number == 0) return;  // not an alarm of ours
+  if (g_have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  _exit(128 + signal_number);
 }
 
 // Notes a resize and wakes the wait.
