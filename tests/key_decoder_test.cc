@@ -69,6 +69,9 @@ TEST(KeyDecoderTest, StreamsGiveTheirKeys) {
       {"a cancelled string", "\x1bPabc\x18q", {U'q'}},
       {"an Esc breaks into a string", "\x1bPab\x1bq", {0}},
       {"a sequence broken by a control byte", "\x1b[1\rq", {0, 13, U'q'}},
+      {"sequences with intermediates", "\x1b[\"2B\x1b[ A\x1b[?1$C", {0, 0, 0}},
+      {"sequences with a private marker", "\x1b[?;Q\x1b[>1;2P\x1b[=5A", {0, 0, 0}},
+      {"CSI u without a number", "\x1b[u", {0}},
       {"an overlong sequence", "\x1b[" + std::string(400, '1') + "tq", {U'q'}},
   };
   for (const StreamCase& c : cases) {

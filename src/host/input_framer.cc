@@ -229,7 +229,7 @@ void InputFramer::FeedEscape(uint8_t byte) {
 void InputFramer::FeedSequence(uint8_t byte) {
   if (linux_function_key_) {  // ESC [ [ and one letter: a function key
     pending_.push_back(static_cast<char>(byte));
-    EmitKey(std::move(pending_));
+    Emit(InputPiece{InputPiece::Kind::kSequenceKey, std::move(pending_), {}, 0, {}});
     Reset();
     return;
   }
@@ -294,8 +294,13 @@ void InputFramer::FinishSequence() {
     Reset();
     return;
   }
-  if (ss3_) {
-    EmitKey(std::move(pending_));
+  if (ss3_) {  // a keypad or function key; with parameters, only a modified one
+    const bool plain = pending_.size() == introducer_length_ + 1 && introducer_length_ <= 2;
+    Emit(InputPiece{plain ? InputPiece::Kind::kKey : InputPiece::Kind::kSequenceKey,
+                    std::move(pending_),
+                    {},
+                    0,
+                    {}});
     Reset();
     return;
   }
@@ -318,7 +323,7 @@ void InputFramer::FinishSequence() {
     piece.sequence = std::move(sequence);
     Emit(std::move(piece));
   } else {
-    EmitKey(std::move(pending_));
+    Emit(InputPiece{InputPiece::Kind::kSequenceKey, std::move(pending_), {}, 0, {}});
   }
   Reset();
 }

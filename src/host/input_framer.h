@@ -1,7 +1,7 @@
 // The framing of what a terminal sends: the byte stream is cut into whole
-// pieces, each a key (its bytes, for the key decoder to name), an answer
-// of the terminal (a control sequence or a control string) or a key without
-// a name (a sequence that was broken off). Control sequences are
+// pieces, each a key (its bytes, for the key decoder to name), a key sent
+// as a control sequence, an answer of the terminal (a control sequence or a
+// control string) or a key without a name (a sequence that was broken off). Control sequences are
 // ESC [ ... final (or the byte 0x9B on an 8-bit terminal) and ESC O ...;
 // control strings are DCS, OSC, APC, PM and SOS (ESC P, ESC ], ESC _, ESC ^,
 // ESC X, or their 8-bit bytes), ended by ST (ESC \ or 0x9C) or BEL. Answers
@@ -41,10 +41,12 @@ struct ControlSequence {
 // One whole piece of what the terminal sent.
 struct InputPiece {
   enum class Kind {
-    kKey,         // bytes: one key, to be named by the key decoder
-    kUnnamedKey,  // a key whose sequence was broken off: no character
-    kSequence,    // sequence: an answer or event in a control sequence
-    kString,      // introducer and text: a control string
+    kKey,          // bytes: one key, to be named by the key decoder
+    kSequenceKey,  // bytes: a key sent as a control sequence (CSI, SS3 with
+                   // parameters, the Linux console's ESC [ [): no character
+    kUnnamedKey,   // a key whose sequence was broken off: no character
+    kSequence,     // sequence: an answer or event in a control sequence
+    kString,       // introducer and text: a control string
   };
   Kind kind = Kind::kKey;
   std::string bytes;

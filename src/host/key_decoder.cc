@@ -73,6 +73,7 @@ void KeyDecoder::Decode(const InputPiece& piece) {
     case InputPiece::Kind::kKey:
       keys_.push_back(NameKey(piece.bytes));
       break;
+    case InputPiece::Kind::kSequenceKey:
     case InputPiece::Kind::kUnnamedKey:
       keys_.push_back(0);
       break;

@@ -1,11 +1,15 @@
 // The key decoder: what the terminal sends, read by the program itself,
 // becomes the keys the console takes. The input framer cuts the bytes into
-// whole pieces and drops every answer of the terminal; libtermkey names
-// each key's bytes by the terminal's terminfo entry and the CSI and SS3
-// rules, modifiers included. A key is delivered as the character it types
-// (a Unicode code point: Esc 27, Enter 13, Backspace 8, Tab 9, Ctrl with a
-// letter its control code), or as 0 when it types none: arrows, function
-// and editing keys, keys with Alt, and sequences nobody names.
+// whole pieces and drops every answer of the terminal; libtermkey names the
+// keys of characters, Alt with a character and the keypad's SS3 keys by the
+// terminal's terminfo entry. Keys sent as CSI sequences (arrows, function
+// and editing keys, keys with modifiers) type no character and are not
+// given to libtermkey, whose CSI parser (0.22) is unsafe on some sequences:
+// it reads out of bounds when there are intermediates, and leaves the key's
+// type or code unset with a private marker or for CSI u. A key is delivered
+// as the character it types (a Unicode code point: Esc 27, Enter 13,
+// Backspace 8, Tab 9, Ctrl with a letter its control code), or as 0 when it
+// types none.
 #pragma once
 
 #include <cstdint>
