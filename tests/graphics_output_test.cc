@@ -226,6 +226,7 @@ TEST(TerminalProbeTest, ReadsTheAnswers) {
       {"the largest cell believed", "\x1b[6;64;4t", false, false, 4, 64, ""},
       {"strings and other reports are not keys",
        "\x1b_Gi=31;OK\x1b\\\x1b]11;rgb:0/0/0\x07\x1b[8;24;80t\x1b[?63;4c", true, true, 0, 0, ""},
+      {"an arrow, then an answer cut off", "a\x1b[A\x1b[?6", false, false, 0, 0, "a\x1b[A\x1b[?6"},
       {"keys typed meanwhile",
        "ab\x1b[?63;4c"
        "c",

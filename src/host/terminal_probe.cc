@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/input_framer.h"
@@ -54,16 +55,25 @@ bool SaneCellSize(int width, int height) {
 ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
   ProbeAnswer answer;
   InputFramer framer(/*utf8=*/true, 1, 1);  // time stands still: nothing expires
-  size_t piece_start = 0;
+  // Keys count once the framer is between pieces again; until then their
+  // bytes are part of the unfinished tail, which is kept raw.
+  size_t tail_start = 0;
+  std::string keys;
   for (size_t at = 0; at < bytes.size(); ++at) {
     framer.Push(bytes.substr(at, 1), 0);
     for (const InputPiece& piece : framer.TakePieces()) {
-      if (piece.kind == InputPiece::Kind::kKey) answer.other += piece.bytes;
+      const bool key = piece.kind == InputPiece::Kind::kKey ||
+                       piece.kind == InputPiece::Kind::kSequenceKey;
+      if (key) keys += piece.bytes;
       if (piece.kind == InputPiece::Kind::kSequence) ReadAnswer(piece.sequence, answer);
     }
-    if (framer.WaitMs(0) < 0) piece_start = at + 1;
+    if (framer.WaitMs(0) < 0) {
+      answer.other += keys;
+      keys.clear();
+      tail_start = at + 1;
+    }
   }
-  answer.other += bytes.substr(piece_start);
+  answer.other += bytes.substr(tail_start);
   return answer;
 }
 
