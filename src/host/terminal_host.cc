@@ -25,6 +25,7 @@
 
 #include "console/cp437.h"
 #include "host/ending_signals.h"
+#include "host/kitty_image.h"
 #include "host/narrow_glyph.h"
 
 namespace corvan {
@@ -195,7 +196,9 @@ TerminalHost::~TerminalHost() { Shutdown(); }
 // Brings the terminal up: locale, keys, signals, curses modes, colours.
 void TerminalHost::Start(Screen& screen) {
   const char* switching = std::getenv(kSwitchingVariable);
-  const bool handed_over = switching != nullptr && std::strcmp(switching, "1") == 0;
+  const std::string_view handed(switching != nullptr ? switching : "");
+  const bool handed_over = handed == kSwitchingMark || handed == kSwitchingMarkWithImage;
+  handed_image_ = handed == kSwitchingMarkWithImage;
   end_synchronized_update_ = handed_over;
   unsetenv(kSwitchingVariable);
   utf8_ = FollowLocale();
@@ -300,6 +303,7 @@ void TerminalHost::Shutdown() {
   if (!started_) return;
   started_ = false;
   g_active_host = nullptr;
+  LeaveGraphics();
   curs_set(1);
   endwin();
   std::fflush(stdout);
@@ -322,7 +326,8 @@ void TerminalHost::HandOver() {
   if (!started_) return;
   WriteBytes(kBeginSynchronizedUpdate);
   reset_shell_mode();
-  setenv(kSwitchingVariable, "1", 1);
+  const bool image = graphics_shown_ && graphics_kind_ == GraphicsKind::kKitty;
+  setenv(kSwitchingVariable, image ? kSwitchingMarkWithImage : kSwitchingMark, 1);
 }
 
 // Takes the terminal back after a hand-over that did not happen.
@@ -406,6 +411,10 @@ void TerminalHost::Draw(Screen& screen) {
 // Mirrors the model's damage on the terminal.
 void TerminalHost::Present(Screen& screen) {
   if (!started_) Start(screen);
+  if (handed_image_) {  // the image the last program showed goes with its screen
+    handed_image_ = false;
+    WriteBytes(KittyDeleteSequence());
+  }
   if (too_small_) {
     DrawNotice();
   } else if (screen.Damaged()) {
@@ -426,10 +435,9 @@ void TerminalHost::Resized(Screen& screen) {
     resizeterm(size.ws_row, size.ws_col);
   }
   too_small_ = LINES < kRows || COLS < kColumns;
+  LeaveGraphics();  // a kitty image would stay over the notice
   clear();
   cursor_shown_ = -1;
-  graphics_shown_ = false;
-  sent_frame_.reset();
   screen.DamageAll();
   Present(screen);
 }
@@ -449,7 +457,7 @@ void TerminalHost::ReadInput(Screen& screen) {
     const ssize_t got = (in.revents & POLLIN) != 0 ? read(STDIN_FILENO, bytes, sizeof bytes) : 0;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN) break;  // nothing after all
-    if (got <= 0) {  // the terminal has gone
+    if (got <= 0) {                         // the terminal has gone
       NoteEndingSignal(SIGHUP);
       break;
     }

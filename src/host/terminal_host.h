@@ -10,14 +10,15 @@
 // way out: Shutdown, a normal exit, SIGINT, SIGTERM and SIGHUP (exit status
 // 128 + signal), a terminal that goes away (as SIGHUP), and the fatal
 // signals; an ending signal ends the run within a second even while the
-// terminal does not read. The graphics modes are shown as sixel images or
-// as braille art (see terminal_graphics.cc), and CORVAN_SNAPSHOT names a
-// PNG file that receives every composed frame shown.
+// terminal does not read. The graphics modes are shown as kitty graphics,
+// sixel images or braille art (see terminal_graphics.cc), and
+// CORVAN_SNAPSHOT names a PNG file that receives every composed frame shown.
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "console/frame.h"
 #include "host/key_decoder.h"
@@ -34,6 +35,9 @@ namespace corvan {
 // hidden, inside a synchronized update), which the next one takes over as
 // it stands.
 inline constexpr const char* kSwitchingVariable = "CORVAN_SWITCHING";
+// Its values: the screen stands; the screen stands with a kitty image on it.
+inline constexpr const char* kSwitchingMark = "1";
+inline constexpr const char* kSwitchingMarkWithImage = "kitty";
 
 class TerminalHost : public ConsoleHost {
  public:
@@ -78,6 +82,7 @@ class TerminalHost : public ConsoleHost {
   void ChooseGraphicsOnce(bool graphics_at_start);
   void DrawGraphics(Screen& screen);
   void DrawBraille(Screen& screen);
+  void SendImageBytes(const std::string& bytes);
   void SendSixelFrame(const Frame& frame);
   void LeaveGraphics();
   void WriteSnapshot(const Screen& screen);
@@ -88,6 +93,9 @@ class TerminalHost : public ConsoleHost {
   // Set when the previous program handed the terminal over inside a
   // synchronized update, which the first frame ends.
   bool end_synchronized_update_ = false;
+  // Set when that program left a kitty image on the screen, which the
+  // first frame deletes.
+  bool handed_image_ = false;
   int cursor_shown_ = -1;
   // Set when the locale's characters are UTF-8: the exact glyphs.
   bool utf8_ = true;
@@ -98,6 +106,8 @@ class TerminalHost : public ConsoleHost {
   ProbeAnswer probe_answer_;
   // What the terminal shows of a graphics mode: nothing, art or an image.
   bool graphics_shown_ = false;
+  // The frame the terminal shows as an image (at the terminal's size for
+  // sixel), which the next one is compared with.
   std::optional<Frame> sent_frame_;
 };
 

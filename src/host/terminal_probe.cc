@@ -23,6 +23,9 @@ constexpr int kCellSizeReport = 6;
 // The cell sizes believed, in pixels; anything else counts as no answer.
 constexpr int kSmallestCell = 4;
 constexpr int kLargestCell = 64;
+// The kitty graphics reply to the query: G i=31 ; OK.
+constexpr std::string_view kKittyReplyStart = "Gi=31";
+constexpr std::string_view kKittyOk = ";OK";
 
 // Takes what one answer says.
 void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
@@ -37,6 +40,13 @@ void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
     const bool sane = SaneCellSize(numbers[2], numbers[1]);
     answer.cell_height = sane ? numbers[1] : 0;
     answer.cell_width = sane ? numbers[2] : 0;
+  }
+}
+
+// Takes what a control string says: the kitty graphics reply.
+void ReadAnswer(char introducer, std::string_view text, ProbeAnswer& answer) {
+  if (introducer == '_' && text.starts_with(kKittyReplyStart) && text.ends_with(kKittyOk)) {
+    answer.kitty = true;
   }
 }
 
@@ -62,10 +72,11 @@ ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
   for (size_t at = 0; at < bytes.size(); ++at) {
     framer.Push(bytes.substr(at, 1), 0);
     for (const InputPiece& piece : framer.TakePieces()) {
-      const bool key = piece.kind == InputPiece::Kind::kKey ||
-                       piece.kind == InputPiece::Kind::kSequenceKey;
+      const bool key =
+          piece.kind == InputPiece::Kind::kKey || piece.kind == InputPiece::Kind::kSequenceKey;
       if (key) keys += piece.bytes;
       if (piece.kind == InputPiece::Kind::kSequence) ReadAnswer(piece.sequence, answer);
+      if (piece.kind == InputPiece::Kind::kString) ReadAnswer(piece.introducer, piece.text, answer);
     }
     if (framer.WaitMs(0) < 0) {
       answer.other += keys;
@@ -114,9 +125,12 @@ GraphicsKind ChooseGraphics(const char* setting, const char* tmux,
                             const std::function<ProbeAnswer()>& probe) {
   const std::string_view wanted = setting == nullptr ? "auto" : setting;
   if (wanted == "sixel") return GraphicsKind::kSixel;
+  if (wanted == "kitty") return GraphicsKind::kKitty;
   if (wanted == "braille") return GraphicsKind::kBraille;
   if (tmux != nullptr && *tmux != '\0') return GraphicsKind::kBraille;
-  return probe().sixel ? GraphicsKind::kSixel : GraphicsKind::kBraille;
+  const ProbeAnswer answer = probe();
+  if (answer.kitty) return GraphicsKind::kKitty;
+  return answer.sixel ? GraphicsKind::kSixel : GraphicsKind::kBraille;
 }
 
 }  // namespace corvan

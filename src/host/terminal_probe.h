@@ -1,10 +1,12 @@
 // Which way a terminal shows the graphics modes. CORVAN_GRAPHICS chooses:
-// "sixel" or "braille" force one; "auto" (or unset, or anything else) asks
-// the terminal once, at start, for its device attributes and cell size, and
-// takes sixel when the attributes name it, braille otherwise and always
-// inside tmux. The question and its answers are plain escape sequences on
-// the terminal's file descriptors, read until a short deadline and framed
-// by the input framer; each kind of answer is read in ReadAnswer.
+// "kitty", "sixel" or "braille" force one; "auto" (or unset, or anything
+// else) asks the terminal once, at start, whether it takes kitty graphics
+// (the protocol's own query), for its cell size and its device attributes,
+// and takes kitty graphics when it says OK, sixel when the attributes name
+// it, braille otherwise and always inside tmux. The question and its
+// answers are plain escape sequences on the terminal's file descriptors,
+// read until a short deadline and framed by the input framer; each kind of
+// answer is read in ReadAnswer.
 #pragma once
 
 #include <functional>
@@ -13,7 +15,7 @@
 
 namespace corvan {
 
-enum class GraphicsKind { kBraille, kSixel };
+enum class GraphicsKind { kBraille, kSixel, kKitty };
 
 // What the terminal said.
 struct ProbeAnswer {
@@ -21,6 +23,8 @@ struct ProbeAnswer {
   bool complete = false;
   // The device attributes list sixel graphics (attribute 4).
   bool sixel = false;
+  // The terminal answered the kitty graphics query with OK.
+  bool kitty = false;
   // The character cell in pixels, when the terminal told it and each side
   // is 4-64 pixels; else 0.
   int cell_width = 0;
@@ -31,8 +35,10 @@ struct ProbeAnswer {
   std::string other;
 };
 
-// The question: the cell size in pixels, then the device attributes.
-inline constexpr std::string_view kProbeQuestion = "\x1b[16t\x1b[c";
+// The question: kitty graphics (a query for a 1x1 image, id 31), the cell
+// size in pixels, then the device attributes.
+inline constexpr std::string_view kProbeQuestion =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 
 // True for a character cell the program believes a terminal about: each
 // side 4-64 pixels. Anything else counts as no answer.
