@@ -4,7 +4,8 @@
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term \
             libsixel-dev libpng-dev zlib1g-dev console-setup-linux \
             xterm xvfb xfonts-terminus imagemagick tmux \
-            libcups2-dev cups-daemon
+            libcups2-dev cups-daemon \
+            libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core poppler-utils
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
