@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/cp437.h"
 #include "gtest/gtest.h"
 #include "print/sheet_layout.h"
 
@@ -162,8 +163,9 @@ inline std::vector<std::string> PdfLayoutWords(const std::string& pdf_path) {
 }
 
 // The pages a capture of plain text lines gives on paper of lines_per_page
-// lines: the reset Esc y removed, a form feed ends a page, CR LF ends a
-// line, and a full page goes on to the next; blank pages at the end drop.
+// lines, in UTF-8: the reset Esc y removed, a form feed ends a page, CR LF
+// ends a line, and a full page goes on to the next; blank pages at the end
+// drop.
 inline std::vector<std::string> CapturePages(std::string capture, int lines_per_page) {
   for (size_t reset; (reset = capture.find("\x1by")) != std::string::npos;) {
     capture.erase(reset, 2);
@@ -173,7 +175,8 @@ inline std::vector<std::string> CapturePages(std::string capture, int lines_per_
   for (bool last = false; !last;) {
     const size_t form_feed = rest.find('\f');
     last = form_feed == std::string_view::npos;
-    const std::vector<std::string> lines = SplitLines(rest.substr(0, form_feed));
+    std::vector<std::string> lines = SplitLines(rest.substr(0, form_feed));
+    for (std::string& line : lines) line = Cp437ToUtf8(line);
     for (size_t top = 0; top < lines.size() || top == 0; top += lines_per_page) {
       const size_t end = std::min(lines.size(), top + lines_per_page);
       pages.push_back(PageText(

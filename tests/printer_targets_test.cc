@@ -13,6 +13,7 @@
 #include "docs/printer_channel.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
+#include "host/pdf_printer.h"
 
 namespace corvan {
 namespace {
@@ -108,18 +109,23 @@ TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {
     const char* kind;
   };
   const std::vector<Case> cases = {
-      {nullptr, "capture"},   {"dir:", "capture"},
-      {"dir:out", "capture"}, {"file:/dev/lp0", "file"},
-      {"cups", "cups"},       {"cups:Office", "cups"},
-      {"file:", "none"},      {"cups:", "none"},
-      {"lpt1", "none"},       {"", "none"},
+      {nullptr, "capture"},          {"dir:", "capture"},
+      {"dir:out", "capture"},        {"file:/dev/lp0", "file"},
+      {"pdf:", "pdf"},               {"pdf:out", "pdf"},
+      {"cups", "cups-pdf"},          {"cups:Office", "cups-pdf"},
+      {"cups-raw", "cups-raw"},      {"cups-raw:Office", "cups-raw"},
+      {"file:", "none"},             {"cups:", "none"},
+      {"cups-raw:", "none"},         {"pdf", "none"},
+      {"lpt1", "none"},              {"", "none"},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<PrinterPort> printer = MakePrinterTarget(c.value);
     std::string kind = "none";
     if (dynamic_cast<CapturePrinter*>(printer.get())) kind = "capture";
     if (dynamic_cast<FilePrinter*>(printer.get())) kind = "file";
-    if (dynamic_cast<CupsPrinter*>(printer.get())) kind = "cups";
+    if (dynamic_cast<CupsPrinter*>(printer.get())) kind = "cups-raw";
+    if (dynamic_cast<CupsPdfPrinter*>(printer.get())) kind = "cups-pdf";
+    if (dynamic_cast<PdfPrinter*>(printer.get())) kind = "pdf";
     EXPECT_EQ(kind, c.kind) << (c.value ? c.value : "(unset)");
   }
 }
