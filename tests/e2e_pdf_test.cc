@@ -98,7 +98,8 @@ TEST_F(PdfEndToEndTest, PrintoutsBecomePdfsThatReadBackAsTheirCaptures) {
   EXPECT_TRUE(pdfs[0].ends_with(".pdf") && pdfs[1].ends_with(".pdf"));
   EXPECT_TRUE(PdfReadsBackAs(pdfs[0], doc_capture, letter_));
   EXPECT_TRUE(PdfReadsBackAs(pdfs[1], form_capture, letter_));
-  EXPECT_EQ(PdfInfoField(pdfs[0], "Pages"), "5") << "Read.me, then 244 lines of 66 a page";
+  EXPECT_EQ(PdfInfoField(pdfs[0], "Pages"),
+            std::to_string(corvan::testing::CapturePages(doc_capture, 66).size()));
   EXPECT_EQ(PdfInfoField(pdfs[1], "Pages"), "1");
 
   for (size_t job = 0; job < captures.size(); ++job) {
