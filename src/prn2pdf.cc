@@ -51,8 +51,8 @@ std::string DefaultOutput(const std::string& input) {
 bool WriteOutput(const std::string& output, const std::vector<corvan::PrintedPage>& pages,
                  const corvan::SheetLayout& sheet, std::string& error) {
   std::string temporary;
-  std::FILE* file = corvan::CreateTemporaryFile(
-      std::filesystem::path(output).parent_path().string(), temporary);
+  std::FILE* file =
+      corvan::CreateTemporaryFile(std::filesystem::path(output).parent_path().string(), temporary);
   if (file == nullptr) {
     error = std::strerror(errno);
     return false;

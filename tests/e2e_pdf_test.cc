@@ -103,8 +103,8 @@ TEST_F(PdfEndToEndTest, PrintoutsBecomePdfsThatReadBackAsTheirCaptures) {
   EXPECT_EQ(PdfInfoField(pdfs[1], "Pages"), "1");
 
   for (size_t job = 0; job < captures.size(); ++job) {
-    const CommandResult converted =
-        RunCommand(std::string("PAPERSIZE=letter ") + CORVAN_PRN2PDF + " " + captures[job] + " 2>&1");
+    const CommandResult converted = RunCommand(std::string("PAPERSIZE=letter ") + CORVAN_PRN2PDF +
+                                               " " + captures[job] + " 2>&1");
     EXPECT_EQ(converted.exit_status, 0) << converted.output;
     const std::string converted_pdf = captures[job].substr(0, captures[job].size() - 4) + ".pdf";
     EXPECT_EQ(PdfGridPages(converted_pdf, letter_), PdfGridPages(pdfs[job], letter_)) << job;
@@ -123,8 +123,7 @@ TEST(Prn2PdfTest, FailuresAreClearAndEndWithStatusOne) {
     std::string output;
   };
   const std::vector<Case> cases = {
-      {"missing.prn", 1,
-       "corvan-prn2pdf: cannot read missing.prn: No such file or directory\n"},
+      {"missing.prn", 1, "corvan-prn2pdf: cannot read missing.prn: No such file or directory\n"},
       {"job.PRN no/such/folder/out.pdf", 1,
        "corvan-prn2pdf: cannot write no/such/folder/out.pdf: No such file or directory\n"},
       {"controls.prn", 1, "corvan-prn2pdf: controls.prn prints no page\n"},
@@ -133,7 +132,8 @@ TEST(Prn2PdfTest, FailuresAreClearAndEndWithStatusOne) {
       {"job.PRN named.pdf", 0, ""},
   };
   for (const Case& c : cases) {
-    const CommandResult result = RunCommand(std::string(CORVAN_PRN2PDF) + " " + c.arguments + " 2>&1");
+    const CommandResult result =
+        RunCommand(std::string(CORVAN_PRN2PDF) + " " + c.arguments + " 2>&1");
     EXPECT_EQ(result.exit_status, c.exit_status) << c.arguments;
     EXPECT_EQ(result.output, c.output) << c.arguments;
   }

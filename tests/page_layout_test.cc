@@ -81,24 +81,33 @@ TEST(PageLayoutTest, PrinterRules) {
       {"BS steps back one column to strike over", "A\bB", 66, "0:A+B"},
       {"BS at the start of a line stays there", "\bA", 66, "0:A"},
       {"HT goes on to the next stop of every 8 columns", "A\tB\tC", 66, "0:A       B       C"},
-      {"HT near the end of a line wraps what follows", std::string(78, ' ') + "\tX", 66,
-       "1:X"},
-      {"a line of 100 columns wraps after column 80",
-       eighty + std::string(20, 'b') + "\r\nC", 66,
+      {"HT near the end of a line wraps what follows", std::string(78, ' ') + "\tX", 66, "1:X"},
+      {"a line of 100 columns wraps after column 80", eighty + std::string(20, 'b') + "\r\nC", 66,
        "0:" + eighty + " 1:" + std::string(20, 'b') + " 2:C"},
       {"exactly 80 columns and CR LF do not wrap", eighty + "\r\nC", 66, "0:" + eighty + " 1:C"},
       {"a wrap on the last line goes on to the next page", "A\r\n" + eighty + "Z", 2,
        "0:A 1:" + eighty + " | 0:Z"},
       {"Esc y, the printer reset, takes no room", "\x1by\r\nText", 66, "1:Text"},
-      {"any escape takes its byte with it", "\x1b" "A\x1b\x1b" "B\x1b" "\x0c" "C", 66, "0:BC"},
+      {"any escape takes its byte with it",
+       "\x1b"
+       "A\x1b\x1b"
+       "B\x1b"
+       "\x0c"
+       "C",
+       66, "0:BC"},
       {"an Esc as the last byte is harmless", "A\x1b", 66, "0:A"},
       {"other control bytes and DEL take no room",
        "A\x01\x02\x03\x04\x05\x06\x07\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1c"
-       "\x1d\x1e\x1f\x7f" "B" + std::string(1, '\0') + "C",
+       "\x1d\x1e\x1f\x7f"
+       "B" +
+           std::string(1, '\0') + "C",
        66, "0:ABC"},
-      {"CP437 high characters print as they are", "\xc9\xcd\xbb\r\n\xba\xb0\xba\r\n\x9c\xe1",
-       66, "0:\xc9\xcd\xbb 1:\xba\xb0\xba 2:\x9c\xe1"},
-      {"255 is the PC's blank", "A\xff" "B", 66, "0:A B"},
+      {"CP437 high characters print as they are", "\xc9\xcd\xbb\r\n\xba\xb0\xba\r\n\x9c\xe1", 66,
+       "0:\xc9\xcd\xbb 1:\xba\xb0\xba 2:\x9c\xe1"},
+      {"255 is the PC's blank",
+       "A\xff"
+       "B",
+       66, "0:A B"},
       {"a job of control bytes alone prints no page", "\x1by\r\n\f\r\n\f\r\n", 66, ""},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "pdf_text.h"
 #include "print/page_layout.h"
 #include "print/sheet_layout.h"
+#include "printout_folder.h"
 
 namespace corvan {
 namespace {
@@ -24,8 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using corvan::testing::CapturePages;
 using corvan::testing::DocsRun;
-using corvan::testing::PdfInfoField;
+using corvan::testing::FixedTime;
+using corvan::testing::FolderNames;
 using corvan::testing::PdfGridPages;
+using corvan::testing::PdfInfoField;
 using corvan::testing::PdfReadsBackAs;
 using corvan::testing::ReadWholeFile;
 using corvan::testing::RunCommand;
@@ -34,27 +37,6 @@ using corvan::testing::WriteFile;
 
 constexpr double kA4WidthPt = 595.276, kA4HeightPt = 841.89;
 constexpr double kLetterWidthPt = 612, kLetterHeightPt = 792;
-
-// 2026-01-02 03:04:05, local time.
-std::tm FixedTime() {
-  std::tm time{};
-  time.tm_year = 126;
-  time.tm_mday = 2;
-  time.tm_hour = 3;
-  time.tm_min = 4;
-  time.tm_sec = 5;
-  return time;
-}
-
-// Every name in the folder, hidden ones included, sorted.
-std::vector<std::string> FolderNames(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Puts the shipped Read.me and Corvan.Doc into the current folder.
 void CopyShippedDocumentation() {
@@ -84,9 +66,9 @@ TEST(PdfPrinterTest, TheDocumentationPrintReadsBackAsTheCapturePageByPage) {
     const char* page_size;
   };
   const std::string capture = DocumentationCapture();
-  for (const Case& c : {Case{"A4", kA4WidthPt, kA4HeightPt, "595.276 x 841.89 pts (A4)"},
-                        Case{"Letter", kLetterWidthPt, kLetterHeightPt,
-                             "612 x 792 pts (letter)"}}) {
+  for (const Case& c :
+       {Case{"A4", kA4WidthPt, kA4HeightPt, "595.276 x 841.89 pts (A4)"},
+        Case{"Letter", kLetterWidthPt, kLetterHeightPt, "612 x 792 pts (letter)"}}) {
     DocsRun run("B ");
     CopyShippedDocumentation();
     const SheetLayout sheet = LayOutSheet(c.width_pt, c.height_pt);
@@ -139,8 +121,8 @@ TEST(PdfPrinterTest, EachJobIsOneFileAndAJobWithoutAPageLeavesNone) {
     printer.EndJob();
   };
   job({"first ", "job\r\n"});
-  job({});                                   // nothing sent
-  job({"\x1by\r\n", "\f\r\n"});              // control bytes only
+  job({});                       // nothing sent
+  job({"\x1by\r\n", "\f\r\n"});  // control bytes only
   job({"second\fjob", " on two pages\f"});
   EXPECT_EQ(FolderNames("out"),
             (std::vector<std::string>{"LPT1-20260102-030405-1.pdf", "LPT1-20260102-030405.pdf"}));
@@ -234,11 +216,12 @@ TEST(PdfWriterTest, Cp437CharactersComeBackAsUnicodeText) {
 TEST(PdfWriterTest, ASinkThatFailsAndNoPagesAreReported) {
   const SheetLayout sheet = LayOutSheet(kLetterWidthPt, kLetterHeightPt);
   std::string error;
-  EXPECT_FALSE(WritePdf(LayOutPages("text", 66), sheet, [](std::string_view) { return false; },
-                        error));
+  EXPECT_FALSE(WritePdf(
+      LayOutPages("text", 66), sheet, [](std::string_view) { return false; }, error));
   EXPECT_EQ(error, "cannot write the PDF");
   error.clear();
-  EXPECT_FALSE(WritePdf({}, sheet, [](std::string_view) { return true; }, error));
+  EXPECT_FALSE(WritePdf(
+      {}, sheet, [](std::string_view) { return true; }, error));
   EXPECT_FALSE(error.empty());
 }
 

@@ -83,7 +83,8 @@ inline std::string PageWords(std::string_view page) {
 // The value of an attribute in one tag of pdftotext's -bbox report.
 inline double BboxAttribute(std::string_view tag, std::string_view name) {
   const size_t at = tag.find(std::string(name) + "=\"");
-  return at == std::string_view::npos ? 0 : std::stod(std::string(tag.substr(at + name.size() + 2)));
+  return at == std::string_view::npos ? 0
+                                      : std::stod(std::string(tag.substr(at + name.size() + 2)));
 }
 
 // Undoes the HTML escapes of pdftotext's -bbox report.
@@ -110,7 +111,7 @@ inline std::string HtmlText(std::string_view text) {
 // grid of lines and columns from the position poppler reads for it
 // (pdftotext -bbox): exact lines and columns, blank lines kept.
 inline std::vector<std::string> PdfGridPages(const std::string& pdf_path,
-                                              const SheetLayout& sheet) {
+                                             const SheetLayout& sheet) {
   const std::string report = RunCommand("pdftotext -bbox '" + pdf_path + "' - 2>&1").output;
   std::vector<std::string> pages;
   std::vector<std::vector<std::string>> grid;  // lines of UTF-8 cells
@@ -134,7 +135,8 @@ inline std::vector<std::string> PdfGridPages(const std::string& pdf_path,
     if (!tag.starts_with("<word ")) continue;
     const size_t text_end = report.find("</word>", close);
     const std::string word = HtmlText(report.substr(close + 1, text_end - close - 1));
-    const long line = std::lround((BboxAttribute(tag, "yMin") - sheet.top_pt) / sheet.line_pitch_pt);
+    const long line =
+        std::lround((BboxAttribute(tag, "yMin") - sheet.top_pt) / sheet.line_pitch_pt);
     long column = std::lround((BboxAttribute(tag, "xMin") - sheet.left_pt) / sheet.column_pitch_pt);
     if (line < 0 || column < 0) continue;
     if (grid.size() <= static_cast<size_t>(line)) grid.resize(line + 1);

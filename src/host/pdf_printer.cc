@@ -33,10 +33,7 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 // ---- PDF folder ----
 
 PdfPrinter::PdfPrinter(std::string folder, std::function<std::tm()> now, SheetLayout sheet)
-    : folder_(std::move(folder)),
-      now_(std::move(now)),
-      sheet_(sheet),
-      job_(sheet.lines_per_page) {}
+    : folder_(std::move(folder)), now_(std::move(now)), sheet_(sheet), job_(sheet.lines_per_page) {}
 
 PdfPrinter::~PdfPrinter() { DiscardTemporaryFile(); }
 

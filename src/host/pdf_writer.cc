@@ -23,7 +23,7 @@ constexpr double kMeasureSize = 1000;
 // The printer's font face, found once; nullptr when fontconfig has no
 // DejaVu Sans Mono (it would give another font instead).
 cairo_font_face_t* PrinterFontFace() {
-  static cairo_font_face_t* const face = [] () -> cairo_font_face_t* {
+  static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
     if (!FcInit()) return nullptr;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontFamily));
     if (pattern == nullptr) return nullptr;
@@ -77,9 +77,8 @@ double SetPrinterFont(cairo_t* cr, cairo_font_face_t* face, const SheetLayout& s
   cairo_text_extents(cr, "M", &column);
   cairo_text_extents(cr, "\u2502", &box_line);  // the vertical line of frames
   const double x_scale = sheet.column_pitch_pt * kMeasureSize / column.x_advance;
-  const double y_scale = box_line.height > 0
-                             ? sheet.line_pitch_pt * kMeasureSize / box_line.height
-                             : sheet.line_pitch_pt;
+  const double y_scale = box_line.height > 0 ? sheet.line_pitch_pt * kMeasureSize / box_line.height
+                                             : sheet.line_pitch_pt;
   cairo_matrix_t matrix;
   cairo_matrix_init_scale(&matrix, x_scale, y_scale);
   cairo_set_font_matrix(cr, &matrix);
@@ -98,13 +97,12 @@ void DrawStrike(cairo_t* cr, const std::string& strike, const SheetLayout& sheet
   cairo_text_cluster_flags_t flags{};
   if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, baseline_pt, utf8.data(),
                                        static_cast<int>(utf8.size()), &glyphs, &glyph_count,
-                                       &clusters, &cluster_count,
-                                       &flags) != CAIRO_STATUS_SUCCESS) {
+                                       &clusters, &cluster_count, &flags) != CAIRO_STATUS_SUCCESS) {
     return;
   }
   for (int i = 0; i < glyph_count; ++i) {
-    glyphs[i].x = sheet.left_pt + static_cast<double>(first + static_cast<size_t>(i)) *
-                                      sheet.column_pitch_pt;
+    glyphs[i].x =
+        sheet.left_pt + static_cast<double>(first + static_cast<size_t>(i)) * sheet.column_pitch_pt;
     glyphs[i].y = baseline_pt;
   }
   cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count,
@@ -116,8 +114,8 @@ void DrawStrike(cairo_t* cr, const std::string& strike, const SheetLayout& sheet
 }  // namespace
 
 // Draws each page's lines, strike by strike, one PDF page per page.
-bool WritePdf(const std::vector<PrintedPage>& pages, const SheetLayout& sheet,
-              const PdfSink& sink, std::string& error) {
+bool WritePdf(const std::vector<PrintedPage>& pages, const SheetLayout& sheet, const PdfSink& sink,
+              std::string& error) {
   if (pages.empty()) {
     error = "nothing printed on any page";
     return false;
@@ -161,8 +159,8 @@ bool WritePdf(const std::vector<PrintedPage>& pages, const SheetLayout& sheet,
 }
 
 // Rewinds and empties the file, writes the PDF and flushes it.
-bool WritePdfFile(std::FILE* file, const std::vector<PrintedPage>& pages,
-                  const SheetLayout& sheet, std::string& error) {
+bool WritePdfFile(std::FILE* file, const std::vector<PrintedPage>& pages, const SheetLayout& sheet,
+                  std::string& error) {
   std::rewind(file);
   if (ftruncate(fileno(file), 0) != 0) {
     error = std::strerror(errno);

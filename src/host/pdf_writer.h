@@ -21,12 +21,12 @@ using PdfSink = std::function<bool(std::string_view bytes)>;
 // Draws the pages on sheets laid out as sheet and gives the PDF to sink.
 // False, with the reason in error, when there is no page, the font is
 // missing or the sink fails.
-bool WritePdf(const std::vector<PrintedPage>& pages, const SheetLayout& sheet,
-              const PdfSink& sink, std::string& error);
+bool WritePdf(const std::vector<PrintedPage>& pages, const SheetLayout& sheet, const PdfSink& sink,
+              std::string& error);
 
 // Writes the PDF into file from its start, replacing what it held, and
 // flushes it; false with the reason in error.
-bool WritePdfFile(std::FILE* file, const std::vector<PrintedPage>& pages,
-                  const SheetLayout& sheet, std::string& error);
+bool WritePdfFile(std::FILE* file, const std::vector<PrintedPage>& pages, const SheetLayout& sheet,
+                  std::string& error);
 
 }  // namespace corvan
