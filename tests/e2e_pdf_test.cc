@@ -4,6 +4,7 @@
 // of the same jobs, and corvan-prn2pdf turns those captures into the same
 // pages; corvan-prn2pdf's errors end with status 1.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "pdf_text.h"
 #include "print/sheet_layout.h"
+#include "printout_folder.h"
 #include "temp_folder.h"
 #include "terminal_session.h"
 #include "test_files.h"
@@ -111,6 +113,28 @@ TEST_F(PdfEndToEndTest, PrintoutsBecomePdfsThatReadBackAsTheirCaptures) {
     EXPECT_EQ(PdfInfoField(converted_pdf, "Pages"), PdfInfoField(pdfs[job], "Pages")) << job;
     EXPECT_EQ(PdfInfoField(converted_pdf, "Page size"), "612 x 792 pts (letter)") << job;
   }
+}
+
+TEST_F(PdfEndToEndTest, ASignalAfterThePrintoutKeepsThePdf) {
+  corvan::testing::TempFolder folder;
+  ShipDocumentation(folder.path());
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder.path(), "xterm-256color", {"CORVAN_PRINTER=pdf:", "PAPERSIZE=letter"});
+  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+  session.Type("p");
+  ASSERT_TRUE(ShowsText(session, "Align paper to the Top of Form"));
+  session.Type("b");
+  ASSERT_TRUE(ShowsText(session, "Printout of Documentation appears to be Successful!"));
+  kill(session.pid(), SIGTERM);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(128 + SIGTERM));
+
+  const std::vector<std::string> names = corvan::testing::FolderNames(folder.path() / "printouts");
+  ASSERT_EQ(names.size(), 1u) << "the PDF under its own name, no temporary file";
+  EXPECT_TRUE(names[0].starts_with("LPT1-") && names[0].ends_with(".pdf")) << names[0];
+  const std::string capture = "\x1by\r\n" + ReadWholeFile(CORVAN_DATA_DIR "/Read.me") + "\f\r\n" +
+                              ReadWholeFile(CORVAN_DATA_DIR "/Corvan.Doc") + "\f\r\n";
+  EXPECT_TRUE(PdfReadsBackAs((folder.path() / "printouts" / names[0]).string(), capture, letter_));
 }
 
 TEST(Prn2PdfTest, FailuresAreClearAndEndWithStatusOne) {

@@ -228,6 +228,7 @@ void TerminalHost::TakeBack() {
 void TerminalHost::EndOnSignal() {
   const int signal_number = g_caught_signal;
   if (signal_number == 0) return;
+  if (on_signal_end) on_signal_end();
   Shutdown();
   std::_Exit(128 + signal_number);
 }

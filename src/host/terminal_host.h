@@ -12,6 +12,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "console/frame.h"
@@ -45,6 +46,10 @@ class TerminalHost : public ConsoleHost {
   void HandOver();
   // Undoes what HandOver left pending when the switch did not happen.
   void TakeBack();
+
+  // Runs when an ending signal ends the program, before the terminal is
+  // restored: the program ends what is in progress (a print job) there.
+  std::function<void()> on_signal_end;
 
  private:
   void Start(Screen& screen);
