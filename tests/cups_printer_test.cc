@@ -4,6 +4,7 @@
 // and checks the bytes that arrive (raw jobs for cups-raw, PDF documents
 // for cups), the not-ready checks for stopped, refusing and unknown queues,
 // and a scheduler that has gone away.
+#include <cups/cups.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -61,7 +62,7 @@ bool WaitFor(Done done) {
 }
 
 // A private CUPS scheduler with raw queues: "Raw" (the default), "Other",
-// "Pdf", "Text", "Stopped" and "Refusing".
+// "Pdf", "Text", "Again", "Stopped" and "Refusing".
 class CupsServer {
  public:
   CupsServer() {
@@ -126,6 +127,7 @@ class CupsServer {
     queue("Other", "Idle", "Yes");
     queue("Pdf", "Idle", "Yes");
     queue("Text", "Idle", "Yes");
+    queue("Again", "Idle", "Yes");
     queue("Stopped", "Stopped", "Yes");
     queue("Refusing", "Idle", "No");
   }
@@ -210,6 +212,24 @@ TEST_F(CupsPrinterTest, TheCupsTargetSendsEachJobAsOnePdf) {
   EXPECT_TRUE(PdfReadsBackAs(output, capture, LayOutSheet(612, 792)));
   EXPECT_EQ(PdfGridPages(output, LayOutSheet(612, 792))[1], "\nThe manual,\nwith ╔═╗ and £.\n");
   unsetenv("PAPERSIZE");
+}
+
+TEST_F(CupsPrinterTest, AFailedPdfJobLeavesTheNextOneWhole) {
+  CupsPdfPrinter printer("Again", LayOutSheet(612, 792));
+  cupsSetServer("/nonexistent/cups.sock");  // the scheduler cannot be reached
+  printer.BeginJob();
+  printer.Send("lost\r\n");
+  printer.EndJob();
+  EXPECT_EQ(printer.Status(), kPrinterIoError);
+
+  cupsSetServer(server_->socket().c_str());
+  printer.BeginJob();
+  printer.Send("printed\r\n");
+  EXPECT_EQ(printer.Status(), 0);
+  printer.EndJob();
+  const std::string output = server_->Output("Again").string();
+  EXPECT_TRUE(WaitFor([&] { return !ReadWholeFile(output + ".types").empty(); }));
+  EXPECT_EQ(PdfGridPages(output, LayOutSheet(612, 792)), std::vector<std::string>{"printed\n"});
 }
 
 TEST_F(CupsPrinterTest, TheCupsRawTargetSendsThePrinterBytes) {

@@ -120,8 +120,9 @@ void PdfPrinter::EndJob() {
 CupsPdfPrinter::CupsPdfPrinter(std::string queue, SheetLayout sheet)
     : queue_(std::move(queue), CupsFormat::kPdf), sheet_(sheet), job_(sheet.lines_per_page) {}
 
-// A new job: no bytes, no PDF, no failure.
+// A new job: no bytes, no PDF, no failure, here or in the queue.
 void CupsPdfPrinter::BeginJob() {
+  queue_.BeginJob();
   job_.Clear();
   rendered_pages_.clear();
   pdf_.clear();
