@@ -6,14 +6,20 @@ PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmoc
             xterm xvfb xfonts-terminus imagemagick tmux \
             libcups2-dev cups-daemon \
             libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core poppler-utils
+# `make fuzz` needs clang with libFuzzer as well.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
+FUZZ_BUILD_DIR ?= build-fuzz
+# Seconds each fuzz target runs.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers page_layout
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean fuzz
 
 deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -37,6 +43,21 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
+# each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds
+# go to $(FUZZ_BUILD_DIR)/corpus, findings (crash-*) to $(FUZZ_BUILD_DIR).
+fuzz:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	@[ -f $(FUZZ_BUILD_DIR)/build.ninja ] || CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVAN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD_DIR) --target fuzz_targets
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t && \
+	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s" && \
+	  (cd $(FUZZ_BUILD_DIR) && ./fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	     corpus/$$t $(CURDIR)/fuzz/corpus/$$t) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -26,11 +26,6 @@ int main() {
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
   const auto printer = corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable));
   program.printer = printer.get();
-  // A signal ends the program at a wait; a print job in progress there has
-  // sent all it will send, and ends as its return would end it.
-  terminal.on_signal_end = [&printer] {
-    if (printer) printer->EndJob();
-  };
 
   corvan::StepTable steps;
   steps.welcome_screen = corvan::WelcomeScreen;

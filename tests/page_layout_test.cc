@@ -1,6 +1,6 @@
 // The printer's page layout: its rules as a table of byte streams and the
-// pages they give, the sheet geometry for common paper sizes, the cached
-// layout of a job, and random byte streams that never upset the layout.
+// pages they give, the sheet geometry for common paper sizes, and random
+// byte streams that never upset the layout.
 #include "print/page_layout.h"
 
 #include <random>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "print/job_pages.h"
 #include "print/sheet_layout.h"
 
 namespace corvan {
@@ -142,19 +141,6 @@ TEST(SheetLayoutTest, PaperSizesGiveLinesAndMargins) {
       EXPECT_NEAR(sheet.top_pt * 2 + 12 * sheet.lines_per_page, c.height_pt, 0.001) << c.paper;
     }
   }
-}
-
-TEST(JobPagesTest, PagesFollowTheBytesAsTheyCome) {
-  JobPages job(2);
-  EXPECT_TRUE(job.empty());
-  EXPECT_EQ(Describe(job.Pages()), "");
-  job.Add("1\r\n2\r\n");
-  EXPECT_EQ(Describe(job.Pages()), "0:1 1:2");
-  job.Add("3");
-  EXPECT_EQ(Describe(job.Pages()), "0:1 1:2 | 0:3");
-  job.Clear();
-  EXPECT_TRUE(job.empty());
-  EXPECT_EQ(Describe(job.Pages()), "");
 }
 
 // Random byte streams, rich in control bytes, on pages of a few lines: the

@@ -132,19 +132,16 @@ TEST(PdfPrinterTest, EachJobIsOneFileAndAJobWithoutAPageLeavesNone) {
             (std::vector<std::string>{"second\n", "job on two pages\n"}));
 }
 
-TEST(PdfPrinterTest, TheNameWaitsForTheEndOfTheJob) {
+TEST(PdfPrinterTest, TheFileAppearsWholeWhenTheJobEnds) {
   corvan::testing::TempFolder folder;
   const SheetLayout sheet = LayOutSheet(kLetterWidthPt, kLetterHeightPt);
   PdfPrinter printer("out", FixedTime, sheet);
   printer.BeginJob();
-  printer.Send("half a job\r\n");
+  EXPECT_TRUE(printer.Send("half a job\r\n"));
   EXPECT_EQ(printer.Status(), 0);
-  const std::vector<std::string> during = FolderNames("out");
-  ASSERT_EQ(during.size(), 1u);
-  EXPECT_TRUE(during[0].starts_with(".")) << during[0] << " is not hidden";
-  EXPECT_TRUE(ReadWholeFile("out/" + during[0]).starts_with("%PDF-"));
-  printer.Send("and the rest\r\n");
-  printer.EndJob();
+  EXPECT_EQ(FolderNames("out"), std::vector<std::string>{}) << "nothing while the job runs";
+  EXPECT_TRUE(printer.Send("and the rest\r\n"));
+  EXPECT_TRUE(printer.EndJob());
   EXPECT_EQ(FolderNames("out"), std::vector<std::string>{"LPT1-20260102-030405.pdf"});
   EXPECT_EQ(PdfGridPages("out/LPT1-20260102-030405.pdf", sheet),
             std::vector<std::string>{"half a job\nand the rest\n"});

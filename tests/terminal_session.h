@@ -211,11 +211,12 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Starts the program in folder with a terminal of the session's size,
-  // announced to it as the terminal type term, with extra_environment
+  // Starts the program (binary) in folder with a terminal of the session's
+  // size, announced to it as the terminal type term, with extra_environment
   // (NAME=value entries) added to the environment.
   void Start(const std::filesystem::path& folder, std::string_view term = "xterm-256color",
-             const std::vector<std::string>& extra_environment = {}) {
+             const std::vector<std::string>& extra_environment = {},
+             const std::string& binary = CORVAN_BINARY) {
     int rows = 0;
     int columns = 0;
     vterm_get_size(vterm_, &rows, &columns);
@@ -241,7 +242,6 @@ class TerminalSession {
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const std::string binary = CORVAN_BINARY;
     const std::string folder_name = folder.string();
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
 
@@ -495,6 +495,17 @@ inline ::testing::AssertionResult ShowsText(TerminalSession& session, std::strin
   }
   return ::testing::AssertionFailure() << "never showed \"" << text << "\":\n"
                                        << session.Shot().Text();
+}
+
+// From the welcome screen, Q and Q again: the exit screen, then the run's
+// own end with status 0 and the terminal restored.
+inline void QuitFromWelcome(TerminalSession& session) {
+  session.Type("q");
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
+  session.Type("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
 }
 
 }  // namespace e2e

@@ -33,149 +33,102 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
 // ---- PDF folder ----
 
 PdfPrinter::PdfPrinter(std::string folder, std::function<std::tm()> now, SheetLayout sheet)
-    : folder_(std::move(folder)), now_(std::move(now)), sheet_(sheet), job_(sheet.lines_per_page) {}
+    : folder_(std::move(folder)), now_(std::move(now)), sheet_(sheet) {}
 
-PdfPrinter::~PdfPrinter() { DiscardTemporaryFile(); }
-
-// A new job: no bytes, no file, no failure.
+// A new job: no bytes, no failure.
 void PdfPrinter::BeginJob() {
-  DiscardTemporaryFile();
-  job_.Clear();
-  written_pages_.clear();
+  bytes_.clear();
   failed_ = false;
 }
 
 // Ready when the folder exists (made if need be) and can take new files.
 bool PdfPrinter::NotReady() { return FolderNotReady(folder_); }
 
-// Brings the PDF up to date; an I/O error when that failed, or when the
-// folder is unusable before the job has a file.
-uint8_t PdfPrinter::Status() {
-  if (!failed_ && !UpdateTemporaryFile()) failed_ = true;
-  if (failed_ || (temporary_ == nullptr && NotReady())) return kPrinterIoError;
-  return 0;
-}
+// An I/O error when the job failed or the folder is unusable.
+uint8_t PdfPrinter::Status() { return failed_ || NotReady() ? kPrinterIoError : 0; }
 
 // Keeps the bytes for the job's pages.
-void PdfPrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return;
-  if (job_.empty()) first_byte_time_ = now_();
-  job_.Add(bytes);
-}
-
-// Makes the temporary file on the first page, then rewrites it whole.
-bool PdfPrinter::UpdateTemporaryFile() {
-  const std::vector<PrintedPage>& pages = job_.Pages();
-  if (pages == written_pages_) return true;
-  if (temporary_ == nullptr) {
-    if (NotReady()) return false;
-    temporary_ = CreateTemporaryFile(folder_, temporary_path_);
-    if (temporary_ == nullptr) return false;
-  }
-  std::string error;
-  if (!WritePdfFile(temporary_, pages, sheet_, error)) return false;
-  written_pages_ = pages;
+bool PdfPrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
+  if (bytes_.empty()) first_byte_time_ = now_();
+  bytes_.append(bytes);
   return true;
 }
 
+// Writes, makes durable and names the PDF; removes the temporary file when
+// any step fails.
+bool PdfPrinter::WriteJobFile(const std::vector<PrintedPage>& pages) {
+  if (NotReady()) return false;
+  std::string temporary_path, error;
+  std::FILE* file = CreateTemporaryFile(folder_, temporary_path);
+  if (file == nullptr) return false;
+  const bool written = WritePdfFile(file, pages, sheet_, error);
+  const bool kept = SyncAndClose(file) && written;
+  if (kept && Publish(temporary_path)) return true;
+  ::unlink(temporary_path.c_str());
+  return false;
+}
+
 // Tries LPT1-...pdf, then -1, -2, ... until a name is free.
-bool PdfPrinter::Publish() {
+bool PdfPrinter::Publish(const std::string& temporary_path) {
   for (int attempt = 0; attempt <= kMaxPrintoutSuffix; ++attempt) {
     const std::string path =
         (std::filesystem::path(folder_) / PrintoutFileName(first_byte_time_, attempt, ".pdf"))
             .string();
-    if (RenameWithoutReplacing(temporary_path_, path)) {
-      temporary_path_.clear();
-      return true;
-    }
+    if (RenameWithoutReplacing(temporary_path, path)) return true;
     if (errno != EEXIST) return false;
   }
   return false;
 }
 
-// Closes the file and removes a temporary name left behind.
-void PdfPrinter::DiscardTemporaryFile() {
-  if (temporary_ != nullptr) std::fclose(temporary_);
-  temporary_ = nullptr;
-  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
-  temporary_path_.clear();
-}
-
-// Completes the PDF, makes it durable and gives it its name; a failed job
-// leaves nothing behind.
-void PdfPrinter::EndJob() {
-  if (!failed_ && !UpdateTemporaryFile()) failed_ = true;
-  if (!failed_ && temporary_ != nullptr) {
-    const bool kept = SyncAndClose(temporary_);
-    temporary_ = nullptr;
-    if (!kept || !Publish()) failed_ = true;
-  }
-  DiscardTemporaryFile();
-  job_.Clear();
-  written_pages_.clear();
+// Lays the job out and writes its PDF; true when the job printed whole.
+bool PdfPrinter::EndJob() {
+  const std::vector<PrintedPage> pages = LayOutPages(bytes_, sheet_.lines_per_page);
+  bytes_.clear();
+  if (!failed_ && !pages.empty() && !WriteJobFile(pages)) failed_ = true;
+  return !failed_;
 }
 
 // ---- CUPS queue, PDF documents ----
 
 CupsPdfPrinter::CupsPdfPrinter(std::string queue, SheetLayout sheet)
-    : queue_(std::move(queue), CupsFormat::kPdf), sheet_(sheet), job_(sheet.lines_per_page) {}
+    : queue_(std::move(queue), CupsFormat::kPdf), sheet_(sheet) {}
 
-// A new job: no bytes, no PDF, no failure, here or in the queue.
+// A new job: no bytes, no failure, here or in the queue.
 void CupsPdfPrinter::BeginJob() {
   queue_.BeginJob();
-  job_.Clear();
-  rendered_pages_.clear();
-  pdf_.clear();
+  bytes_.clear();
   failed_ = false;
 }
 
 // Not ready while the queue cannot take a job.
 bool CupsPdfPrinter::NotReady() { return queue_.NotReady(); }
 
-// Makes the PDF so far; an I/O error when that failed, or the queue's.
-uint8_t CupsPdfPrinter::Status() {
-  if (!failed_ && !Render()) failed_ = true;
-  if (failed_) return kPrinterIoError;
-  return queue_.Status();
-}
+// An I/O error when the job failed, else the queue's status.
+uint8_t CupsPdfPrinter::Status() { return failed_ ? kPrinterIoError : queue_.Status(); }
 
 // Keeps the bytes for the job's pages.
-void CupsPdfPrinter::Send(std::string_view bytes) {
-  if (!failed_) job_.Add(bytes);
+bool CupsPdfPrinter::Send(std::string_view bytes) {
+  if (!failed_) bytes_.append(bytes);
+  return !failed_;
 }
 
-// Renders into memory.
-bool CupsPdfPrinter::Render() {
-  const std::vector<PrintedPage>& pages = job_.Pages();
-  if (pages == rendered_pages_) return true;
+// Renders the PDF and sends it as one job of the queue; true when the
+// queue took it whole.
+bool CupsPdfPrinter::EndJob() {
+  const std::vector<PrintedPage> pages = LayOutPages(bytes_, sheet_.lines_per_page);
+  bytes_.clear();
+  if (failed_ || pages.empty()) return !failed_;
   std::string pdf, error;
-  if (!WritePdf(
-          pages, sheet_,
-          [&](std::string_view bytes) {
-            pdf.append(bytes);
-            return true;
-          },
-          error)) {
-    return false;
+  const auto keep = [&](std::string_view bytes) {
+    pdf.append(bytes);
+    return true;
+  };
+  queue_.BeginJob();
+  if (!WritePdf(pages, sheet_, keep, error) || !queue_.Send(pdf) || !queue_.EndJob()) {
+    failed_ = true;
   }
-  pdf_ = std::move(pdf);
-  rendered_pages_ = pages;
-  return true;
-}
-
-// Sends the finished PDF as one job of the queue; a job that prints no
-// page sends nothing.
-void CupsPdfPrinter::EndJob() {
-  if (!failed_ && !Render()) failed_ = true;
-  if (!failed_ && !pdf_.empty()) {
-    queue_.BeginJob();
-    queue_.Send(pdf_);
-    queue_.EndJob();
-    if (queue_.Status() & kPrinterIoError) failed_ = true;
-  }
-  job_.Clear();
-  rendered_pages_.clear();
-  pdf_.clear();
+  return !failed_;
 }
 
 }  // namespace corvan

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <optional>
 
 #include "console/frame.h"
@@ -38,6 +37,7 @@ class TerminalHost : public ConsoleHost {
   void TakeKeys(Screen& screen, KeyQueue& queue, bool wait) override;
   void Pause(Screen& screen, int delay_ms) override;
   ClockReading Now() override;
+  void HonourEndingSignals() override { EndOnSignal(); }
 
   // Restores the terminal; the host may start it again on the next frame.
   void Shutdown();
@@ -46,10 +46,6 @@ class TerminalHost : public ConsoleHost {
   void HandOver();
   // Undoes what HandOver left pending when the switch did not happen.
   void TakeBack();
-
-  // Runs when an ending signal ends the program, before the terminal is
-  // restored: the program ends what is in progress (a print job) there.
-  std::function<void()> on_signal_end;
 
  private:
   void Start(Screen& screen);
