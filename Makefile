@@ -15,7 +15,7 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers page_layout
 
-.PHONY: run test build deps clean fuzz
+.PHONY: run test bench build deps clean fuzz
 
 deps:
 	@missing=""; \
@@ -43,6 +43,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Figures of the program's costs, printed (never part of the tests).
+bench: build
+	$(BUILD_DIR)/bench/graphics_bytes
 
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds
