@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 # Both install the Debian packages the project needs when any is missing.
 
-PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev ncurses-term \
+PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev libtermkey-dev ncurses-term \
             libsixel-dev libpng-dev zlib1g-dev console-setup-linux \
             xterm xvfb xfonts-terminus imagemagick tmux \
             libcups2-dev cups-daemon \
@@ -13,7 +13,8 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers page_layout
+FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers key_decoder \
+                page_layout
 
 .PHONY: run test bench build deps clean fuzz
 
