@@ -4,7 +4,8 @@
 PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev libtermkey-dev ncurses-term \
             libsixel-dev libpng-dev zlib1g-dev console-setup-linux \
             xterm xvfb xfonts-terminus imagemagick tmux \
-            libcups2-dev cups-daemon
+            libcups2-dev cups-daemon \
+            libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core poppler-utils
 # The yardsticks of `make bench` besides the build's own.
 BENCH_PACKAGES := less
 # `make fuzz` needs clang with libFuzzer as well.
@@ -14,7 +15,8 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers key_decoder
+FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers key_decoder \
+                page_layout
 
 .PHONY: run test bench build deps clean fuzz
 

@@ -8,6 +8,7 @@
 
 #include "host/optional_module.h"
 #include "modules/cups/cups_module.h"
+#include "modules/pdf/pdf_module.h"
 #include "modules/png/png_module.h"
 #include "modules/sixel/sixel_module.h"
 
@@ -35,9 +36,13 @@ TEST(LoadModuleTest, TheBuildsModulesLoadWithEveryFunction) {
   ASSERT_NE(cups, nullptr);
   EXPECT_TRUE(cups->usable_queue && cups->start_job && cups->write && cups->finish &&
               cups->cancel && cups->close);
+  const PdfModule* pdf = Module<PdfModule>();
+  ASSERT_NE(pdf, nullptr);
+  EXPECT_TRUE(pdf->write_pdf && pdf->system_paper);
   const PngModule* png = Module<PngModule>();
   ASSERT_NE(png, nullptr);
-  EXPECT_TRUE(png->write_rgb && png->read_rgb);
+  EXPECT_TRUE(png->write_rgb && png->write_rgb_to_stream && png->encode_palette && png->read_rgb &&
+              png->read_memory_rgb);
   const SixelModule* sixel = Module<SixelModule>();
   ASSERT_NE(sixel, nullptr);
   EXPECT_TRUE(sixel->encode && sixel->decode);

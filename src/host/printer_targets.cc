@@ -1,4 +1,5 @@
-// The capture-folder, file-or-device and CUPS printer targets.
+// The capture-folder, file-or-device and CUPS printer targets, and the
+// choice of target.
 #include "host/printer_targets.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 #include "host/ending_signals.h"
 #include "host/optional_module.h"
+#include "host/pdf_printer.h"
 #include "modules/cups/cups_module.h"
 
 namespace corvan {
@@ -52,17 +54,26 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-// The capture file name for a time, with a -N suffix from the second try.
-std::string CaptureFileName(const std::tm& time, int attempt) {
+}  // namespace
+
+// The job file's name for a time, with a -N suffix from the second try.
+std::string PrintoutFileName(const std::tm& time, int attempt, std::string_view extension) {
   char name[64];
   std::snprintf(name, sizeof name, "LPT1-%04d%02d%02d-%02d%02d%02d", time.tm_year + 1900,
                 time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
   std::string file_name = name;
   if (attempt > 0) file_name += "-" + std::to_string(attempt);
-  return file_name + ".prn";
+  return file_name.append(extension);
 }
 
-}  // namespace
+// Makes the folder when missing; unusable when it is no folder or cannot
+// take new files.
+bool FolderNotReady(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !std::filesystem::is_directory(folder, error) ||
+         ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
 
 // Reads the local clock.
 std::tm LocalTimeNow() {
@@ -86,12 +97,7 @@ void CapturePrinter::BeginJob() {
 }
 
 // Ready when the folder exists (made if need be) and can take new files.
-bool CapturePrinter::NotReady() {
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  return !std::filesystem::is_directory(folder_, error) ||
-         ::access(folder_.c_str(), W_OK | X_OK) != 0;
-}
+bool CapturePrinter::NotReady() { return FolderNotReady(folder_); }
 
 // An I/O error when the folder is unusable or the job's file failed.
 uint8_t CapturePrinter::Status() {
@@ -105,7 +111,7 @@ bool CapturePrinter::CreateCaptureFile() {
   const std::tm time = now_();
   for (int attempt = 0; attempt <= kMaxCaptureSuffix; ++attempt) {
     const std::string path =
-        (std::filesystem::path(folder_) / CaptureFileName(time, attempt)).string();
+        (std::filesystem::path(folder_) / PrintoutFileName(time, attempt, ".prn")).string();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) return true;
     if (errno != EEXIST) return false;
@@ -231,12 +237,13 @@ uint8_t CupsPrinter::Status() {
   return 0;
 }
 
-// Opens a connection of the job's own and starts one raw document.
+// Opens a connection of the job's own and starts one document.
 bool CupsPrinter::StartJob() {
   job_queue_ = UsableQueue();
   if (job_queue_.empty()) return false;
-  connection_ = Module<CupsModule>()->start_job(
-      job_queue_.c_str(), "Corvane - Marrowby printout", kCupsFormatRaw, &job_id_);
+  const char* format = format_ == CupsFormat::kPdf ? kCupsFormatPdf : kCupsFormatRaw;
+  connection_ = Module<CupsModule>()->start_job(job_queue_.c_str(), "Corvane - Marrowby printout",
+                                                format, &job_id_);
   if (connection_ == nullptr) job_id_ = 0;
   return connection_ != nullptr;
 }
@@ -285,9 +292,17 @@ std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
   if (text.starts_with("file:") && text.size() > 5) {
     return std::make_unique<FilePrinter>(after("file:"));
   }
-  if (text == "cups") return std::make_unique<CupsPrinter>("");
+  if (text.starts_with("pdf:")) {
+    const std::string folder = after("pdf:");
+    return std::make_unique<PdfPrinter>(folder.empty() ? "printouts" : folder);
+  }
+  if (text == "cups") return std::make_unique<CupsPdfPrinter>("");
   if (text.starts_with("cups:") && text.size() > 5) {
-    return std::make_unique<CupsPrinter>(after("cups:"));
+    return std::make_unique<CupsPdfPrinter>(after("cups:"));
+  }
+  if (text == "cups-raw") return std::make_unique<CupsPrinter>("");
+  if (text.starts_with("cups-raw:") && text.size() > 9) {
+    return std::make_unique<CupsPrinter>(after("cups-raw:"));
   }
   return nullptr;
 }
