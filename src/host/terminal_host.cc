@@ -227,10 +227,11 @@ void TerminalHost::Start(Screen& screen) {
   end_synchronized_update_ = handed_over;
   unsetenv(kSwitchingVariable);
   utf8_ = FollowLocale();
-  if (decoder_ == nullptr) decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"), utf8_);
   ChooseGraphicsOnce(screen.graphics());
   // Keys typed during the question, and an answer cut off by its deadline.
-  decoder_->Push(std::exchange(probe_answer_.other, {}), SteadyMs());
+  if (!probe_answer_.other.empty()) {
+    Decoder().Push(std::exchange(probe_answer_.other, {}), SteadyMs());
+  }
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   InstallHandlers();
   terminal_ = newterm(nullptr, stdout, stdin);
@@ -497,10 +498,18 @@ void TerminalHost::ReadInput(Screen& screen) {
       NoteEndingSignal(SIGHUP);
       break;
     }
-    decoder_->Push(std::string_view(bytes, static_cast<size_t>(got)), SteadyMs());
+    Decoder().Push(std::string_view(bytes, static_cast<size_t>(got)), SteadyMs());
   }
-  decoder_->Expire(SteadyMs());
-  for (char32_t character : decoder_->TakeKeys()) pending_.push_back(KeyByte(character));
+  Decoder().Expire(SteadyMs());
+  for (char32_t character : Decoder().TakeKeys()) pending_.push_back(KeyByte(character));
+}
+
+// The key decoder, made when keys are first read: libtermkey's tables
+// from the terminal's entry take as long to build as a screen takes to
+// draw, so the first screen is drawn before.
+KeyDecoder& TerminalHost::Decoder() {
+  if (decoder_ == nullptr) decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"), utf8_);
+  return *decoder_;
 }
 
 // Sleeps in poll on the terminal and the wake pipe.
@@ -522,7 +531,7 @@ void TerminalHost::TakeKeys(Screen& screen, KeyQueue& queue, bool wait) {
     }
     if (!wait) return;
     pacer_.Break();  // whatever follows a wait for a key starts afresh
-    WaitForInput(decoder_->WaitMs(SteadyMs()));
+    WaitForInput(Decoder().WaitMs(SteadyMs()));
   }
 }
 
@@ -542,7 +551,7 @@ void TerminalHost::Pause(Screen& screen, int delay_ms) {
     // Whole milliseconds rounded up: a pause never ends early, and as the
     // next deadline follows this one, not the wake-up, nothing drifts.
     const int64_t left_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    const int decoder_wait_ms = decoder_->WaitMs(SteadyMs());
+    const int decoder_wait_ms = Decoder().WaitMs(SteadyMs());
     const int64_t wait_ms =
         decoder_wait_ms < 0 ? left_ms : std::min<int64_t>(left_ms, decoder_wait_ms);
     WaitForInput(static_cast<int>(wait_ms));

@@ -76,6 +76,8 @@ class TerminalHost : public ConsoleHost {
   void ReadInput(Screen& screen);
   // Takes the size the terminal has now and redraws.
   void Resized(Screen& screen);
+  // The key decoder, made on first use.
+  KeyDecoder& Decoder();
   // Blocks until input, a signal or timeout_ms (-1: no limit) comes.
   void WaitForInput(int timeout_ms);
   void EndOnSignal();
