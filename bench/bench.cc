@@ -133,7 +133,7 @@ StartFigures TimeToText(const Launch& launch, const std::string& text) {
   PtyProcess process(launch);
   const auto shown = process.WaitForText(text, kPatience);
   if (!shown) Fail("no \"" + text + "\" from " + launch.argv[0] + ":\n" + process.ScreenText());
-  return {Milliseconds(*shown - process.started()), process.CpuNs() / 1e6,
+  return {Milliseconds(*shown - process.started()), process.output().back().cpu_ns / 1e6,
           process.PeakMemoryKb()};
 }
 

@@ -21,6 +21,8 @@ namespace bench {
 namespace {
 
 constexpr int kRows = 25;
+// A pause in the output this long lets the screen be looked at.
+constexpr milliseconds kSettle{1};
 constexpr int kColumns = 80;
 
 // Sends the emulator's answers (device attributes and the like) back to
@@ -120,11 +122,13 @@ bool PtyProcess::Pump(milliseconds timeout) {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) {
       output_.push_back({Clock::now(), std::string(buffer, static_cast<size_t>(got))});
-      vterm_input_write(vterm_, buffer, static_cast<size_t>(got));
       continue;
     }
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) return true;
+    if (got < 0 && errno == EAGAIN) {
+      if (!output_.empty()) output_.back().cpu_ns = CpuNs();
+      return true;
+    }
     return false;  // end of file or EIO: the program has gone
   }
 }
@@ -135,6 +139,9 @@ std::optional<Clock::time_point> PtyProcess::WaitForText(std::string_view text,
   return WaitForAnyText({std::string(text)}, patience);
 }
 
+// Reads as the output comes, without stopping to look at the screen, and
+// looks once the program has paused: so the time of the piece that
+// completed the screen is when it arrived, whatever parsing costs.
 std::optional<Clock::time_point> PtyProcess::WaitForAnyText(const std::vector<std::string>& texts,
                                                             milliseconds patience) {
   const auto shows = [&] {
@@ -149,7 +156,12 @@ std::optional<Clock::time_point> PtyProcess::WaitForAnyText(const std::vector<st
     if (shows()) return output_.back().time;
     const auto left = std::chrono::duration_cast<milliseconds>(give_up - Clock::now());
     if (left.count() <= 0) return std::nullopt;
-    if (!Pump(left)) return shows() ? std::optional(output_.back().time) : std::nullopt;
+    bool open = Pump(left);
+    for (size_t pieces = 0; open && pieces != output_.size();) {
+      pieces = output_.size();
+      open = Pump(kSettle);
+    }
+    if (!open) return shows() ? std::optional(output_.back().time) : std::nullopt;
   }
 }
 
@@ -166,8 +178,12 @@ void PtyProcess::WaitForQuiet(milliseconds quiet, milliseconds patience) {
 // Writes the keys to the terminal.
 void PtyProcess::Type(std::string_view keys) { AnswerProgram(keys.data(), keys.size(), &master_); }
 
-// The screen's rows as UTF-8 text, each row ended by a line feed.
-std::string PtyProcess::ScreenText() const {
+// The screen's rows as UTF-8 text, each row ended by a line feed, once
+// the emulator has read all the output so far.
+std::string PtyProcess::ScreenText() {
+  for (; parsed_ < output_.size(); ++parsed_) {
+    vterm_input_write(vterm_, output_[parsed_].bytes.data(), output_[parsed_].bytes.size());
+  }
   std::string text;
   char row[kColumns * 4 + 1];
   for (int r = 0; r < kRows; ++r) {

@@ -18,10 +18,12 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// Output as it arrived: the time of the read and the bytes read.
+// Output as it arrived: the time of the read, the bytes read, and the
+// program's processor time (ns) just after the read.
 struct OutputPiece {
   Clock::time_point time;
   std::string bytes;
+  long long cpu_ns = -1;
 };
 
 // What to start: the program and its arguments, the folder it runs in, and
@@ -57,7 +59,7 @@ class PtyProcess {
   // Types keys into the terminal.
   void Type(std::string_view keys);
   // The emulator's screen as text, rows one after another.
-  std::string ScreenText() const;
+  std::string ScreenText();
   // User plus system processor time so far, in clock ticks.
   long CpuTicks() const;
   // Processor time so far in nanoseconds (from /proc/PID/schedstat).
@@ -79,6 +81,7 @@ class PtyProcess {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::vector<OutputPiece> output_;
+  size_t parsed_ = 0;  // the pieces the emulator has read
 };
 
 // A value read from /proc/PID/status (in kB), or -1.
