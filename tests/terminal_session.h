@@ -216,6 +216,14 @@ class TerminalSession {
   // (NAME=value entries) added to the environment.
   void Start(const std::filesystem::path& folder, std::string_view term = "xterm-256color",
              const std::vector<std::string>& extra_environment = {}) {
+    StartProgram(CORVAN_BINARY, folder, term, extra_environment);
+  }
+
+  // Starts binary as Start starts the program; an entry of extra_environment
+  // takes the place of the inherited variable of that name.
+  void StartProgram(const std::string& binary, const std::filesystem::path& folder,
+                    std::string_view term = "xterm-256color",
+                    const std::vector<std::string>& extra_environment = {}) {
     int rows = 0;
     int columns = 0;
     vterm_get_size(vterm_, &rows, &columns);
@@ -230,7 +238,7 @@ class TerminalSession {
       const std::string_view name = variable.substr(0, variable.find('='));
       if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
           name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-          name.starts_with("LC_")) {
+          name.starts_with("LC_") || Overridden(name, extra_environment)) {
         continue;
       }
       environment.emplace_back(variable);
@@ -241,7 +249,6 @@ class TerminalSession {
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const std::string binary = CORVAN_BINARY;
     const std::string folder_name = folder.string();
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
 
@@ -360,6 +367,16 @@ class TerminalSession {
   }
 
  private:
+  // True when entries (NAME=value) set the variable name.
+  static bool Overridden(std::string_view name, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+      if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Reads once, waiting up to timeout; returns the bytes read.
   size_t ReadOnce(milliseconds timeout) {
     pollfd ready{master_, POLLIN, 0};
