@@ -212,11 +212,7 @@ TEST_F(PackageTest, StartsFromAnEmptyFolderInTheUsersOwnFolder) {
   ASSERT_TRUE(ShowsText(session, first_line));
   session.Type("\x1b");
   ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("q");
-  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
-  session.Type("q");
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcomeScreen(session));
   e2e::ExpectTerminalRestored(session);
 
   const fs::path user_folder = home_ / ".local/share/corvan";
@@ -245,11 +241,7 @@ TEST_F(PackageTest, AFolderWithItsOwnControlFileIsUsedAsItIs) {
   TerminalSession session(kFullRows, kFullColumns);
   StartInstalled(session);
   ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("q");
-  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
-  session.Type("q");
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcomeScreen(session));
 
   EXPECT_EQ(fs::file_size(work_ / "corvan.CTL"), 81u);  // filled with the defaults
   EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1)

@@ -514,5 +514,15 @@ inline ::testing::AssertionResult ShowsText(TerminalSession& session, std::strin
                                        << session.Shot().Text();
 }
 
+// Leaves from the welcome screen as a user does: Q to the exit screen, Q
+// again to the end, which must be the program's own (status 0).
+inline void QuitFromWelcomeScreen(TerminalSession& session) {
+  session.Type("q");
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
+  session.Type("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+}
+
 }  // namespace e2e
 }  // namespace corvan
