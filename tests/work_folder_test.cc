@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ TEST(HoldsControlFile, MatchesTheControlFileInAnyLetterCase) {
 
 TEST(HoldsControlFile, AnUnreadableFolderHoldsNone) {
   EXPECT_FALSE(HoldsControlFile("/nonexistent/corvan-test-folder"));
+}
+
+TEST(RunsInPlace, AFolderWithAControlFileOtherThanTheUsersFolder) {
+  TempFolder folder;
+  fs::create_directory("user");
+  EXPECT_FALSE(RunsInPlace(folder.path(), folder.path() / "user"));
+  WriteFile("Corvan.ctl", "");
+  WriteFile("user/Corvan.ctl", "");
+  EXPECT_TRUE(RunsInPlace(folder.path(), folder.path() / "user"));
+  EXPECT_TRUE(RunsInPlace(folder.path(), ""));  // no user folder at all
+  // The user's folder itself, however it is named, is prepared on every start.
+  EXPECT_FALSE(RunsInPlace(folder.path() / "user", folder.path() / "user"));
+  EXPECT_FALSE(RunsInPlace("user", folder.path() / "./user/"));
 }
 
 TEST(UserFolder, FollowsTheXdgRules) {
@@ -115,8 +129,12 @@ TEST_F(PrepareUserFolderTest, KeepsTheUsersOwnFilesInAnyLetterCase) {
   ASSERT_EQ(PrepareUserFolder(user_folder_, shipped_), "");
   EXPECT_EQ(ReadWholeFile((user_folder_ / "cvmain.OVL").string()), "the real main module");
   EXPECT_EQ(ReadWholeFile((user_folder_ / "Read.me").string()), "my own note");
-  EXPECT_FALSE(fs::exists(user_folder_ / "CVMain.ovl") &&
-               !fs::equivalent(user_folder_ / "CVMain.ovl", user_folder_ / "cvmain.OVL"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(user_folder_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Corvan.Doc", "Read.me", "cvmain.OVL"}));
   EXPECT_TRUE(fs::is_symlink(user_folder_ / "Corvan.Doc"));
 }
 

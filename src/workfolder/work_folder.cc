@@ -66,6 +66,12 @@ bool HoldsControlFile(const fs::path& folder) {
   return !MatchName(kControlFileName, NamesIn(folder, error)).empty();
 }
 
+// A folder with its own control file, other than the user's folder.
+bool RunsInPlace(const fs::path& current, const fs::path& user_folder) {
+  std::error_code error;
+  return HoldsControlFile(current) && !fs::equivalent(current, user_folder, error);
+}
+
 // Follows the XDG base directory rules for the user's data folder.
 fs::path UserFolder(const char* xdg_data_home, const std::string& home) {
   if (xdg_data_home != nullptr && fs::path(xdg_data_home).is_absolute()) {

@@ -33,6 +33,10 @@ Installation InstallationBeside(const std::filesystem::path& command_path,
 // control file (the name matched without regard to letter case).
 bool HoldsControlFile(const std::filesystem::path& folder);
 
+// True when a session started in current runs there: it holds a control
+// file and is not the user's folder, which is prepared on every start.
+bool RunsInPlace(const std::filesystem::path& current, const std::filesystem::path& user_folder);
+
 // The user's folder for the files: $XDG_DATA_HOME/corvan when that is an
 // absolute path, else home/.local/share/corvan; empty when neither is usable.
 std::filesystem::path UserFolder(const char* xdg_data_home, const std::string& home);
