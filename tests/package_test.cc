@@ -42,7 +42,8 @@ CommandResult RunCommand(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    result.output.append(buffer, got);
   const int status = pclose(pipe);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   return result;
@@ -126,8 +127,9 @@ std::string* PackageTest::log_ = nullptr;
 
 TEST_F(PackageTest, IsNamedAndVersionedForTheMachine) {
   const std::string architecture = RunCommand("dpkg --print-architecture").output;
-  EXPECT_EQ(deb_->filename().string(),
-            "corvan_" CORVAN_VERSION "_" + architecture.substr(0, architecture.find('\n')) + ".deb");
+  EXPECT_EQ(
+      deb_->filename().string(),
+      "corvan_" CORVAN_VERSION "_" + architecture.substr(0, architecture.find('\n')) + ".deb");
   EXPECT_EQ(Field("Package"), "corvan");
   EXPECT_EQ(Field("Version"), CORVAN_VERSION);
   EXPECT_FALSE(Field("Description").empty());
@@ -136,9 +138,8 @@ TEST_F(PackageTest, IsNamedAndVersionedForTheMachine) {
 TEST_F(PackageTest, InstallsEachPieceInItsPlace) {
   for (const char* path :
        {"usr/bin/corvan", "usr/libexec/corvan/corvan", "usr/libexec/corvan/CVMain.ovl",
-        "usr/share/corvan/Corvan.Doc", "usr/share/corvan/Read.me",
-        "usr/share/man/man1/corvan.1.gz", "usr/share/doc/corvan/README.md",
-        "usr/share/doc/corvan/copyright"}) {
+        "usr/share/corvan/Corvan.Doc", "usr/share/corvan/Read.me", "usr/share/man/man1/corvan.1.gz",
+        "usr/share/doc/corvan/README.md", "usr/share/doc/corvan/copyright"}) {
     EXPECT_TRUE(fs::is_regular_file(root() / path)) << path;
   }
 }
@@ -148,14 +149,15 @@ TEST_F(PackageTest, InstallsEachPieceInItsPlace) {
 TEST_F(PackageTest, DependsOnWhatTheProgramsLoadAndNothingTestOnly) {
   const std::string depends = Field("Depends");
   std::set<std::string> named;
-  for (const std::string& entry : Lines(std::regex_replace(depends, std::regex("\\s*[,|]\\s*"), "\n"))) {
+  for (const std::string& entry :
+       Lines(std::regex_replace(depends, std::regex("\\s*[,|]\\s*"), "\n"))) {
     named.insert(entry.substr(0, entry.find_first_of(" (")));
   }
   EXPECT_TRUE(named.contains("console-setup-linux")) << depends;  // the PC fonts, read at run time
 
   std::set<std::string> loaded;
-  for (const char* program : {"usr/bin/corvan", "usr/libexec/corvan/corvan",
-                              "usr/libexec/corvan/CVMain.ovl"}) {
+  for (const char* program :
+       {"usr/bin/corvan", "usr/libexec/corvan/corvan", "usr/libexec/corvan/CVMain.ovl"}) {
     // The libraries it names itself, found where the loader finds them.
     std::set<std::string> needed;
     const CommandResult dynamic = RunCommand("readelf -d " + Quoted(root() / program));
@@ -179,16 +181,15 @@ TEST_F(PackageTest, DependsOnWhatTheProgramsLoadAndNothingTestOnly) {
     // The package list may name the library under /usr or not (merged /usr).
     const std::string other_name =
         library.starts_with("/usr/") ? library.substr(4) : "/usr" + library;
-    const std::string owner =
-        RunCommand("dpkg -S " + Quoted(library) + " 2>/dev/null || dpkg -S " + Quoted(other_name) +
-                   " 2>/dev/null")
-            .output;
+    const std::string owner = RunCommand("dpkg -S " + Quoted(library) + " 2>/dev/null || dpkg -S " +
+                                         Quoted(other_name) + " 2>/dev/null")
+                                  .output;
     const std::string package = owner.substr(0, owner.find_first_of(":,"));
-    EXPECT_TRUE(named.contains(package)) << library << " comes from " << package << ", not in "
-                                         << depends;
+    EXPECT_TRUE(named.contains(package))
+        << library << " comes from " << package << ", not in " << depends;
   }
-  for (const char* test_only : {"libvterm", "libgtest", "libgmock", "xterm", "xvfb",
-                                       "cups-daemon", "imagemagick", "tmux"}) {
+  for (const char* test_only : {"libvterm", "libgtest", "libgmock", "xterm", "xvfb", "cups-daemon",
+                                "imagemagick", "tmux"}) {
     EXPECT_EQ(depends.find(test_only), std::string::npos) << depends;
   }
 }
@@ -251,8 +252,8 @@ TEST_F(PackageTest, AFolderWithItsOwnControlFileIsUsedAsItIs) {
 
 TEST_F(PackageTest, TheManualPageRendersCleanAndNamesEveryVariable) {
   const fs::path page = root() / "usr/share/man/man1/corvan.1.gz";
-  const CommandResult warnings =
-      RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + Quoted(page) + " 2>&1 >/dev/null");
+  const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                            Quoted(page) + " 2>&1 >/dev/null");
   EXPECT_EQ(warnings.exit_status, 0);
   EXPECT_EQ(warnings.output, "");
   EXPECT_EQ(RunCommand("lexgrog " + Quoted(page)).exit_status, 0);
@@ -266,7 +267,8 @@ TEST_F(PackageTest, TheManualPageRendersCleanAndNamesEveryVariable) {
     for (std::sregex_iterator match(source.begin(), source.end(), variable), end; match != end;
          ++match) {
       EXPECT_NE(text.find((*match)[1].str()), std::string::npos)
-          << (*match)[1] << " (read in " << entry.path().filename() << ") is not in the manual page";
+          << (*match)[1] << " (read in " << entry.path().filename()
+          << ") is not in the manual page";
     }
   }
 }

@@ -40,7 +40,8 @@ int main() {
   const corvan::Installation installation =
       corvan::InstallationBeside(self, CORVAN_TO_PROGRAM_FOLDER, CORVAN_TO_DATA_FOLDER);
 
-  const std::filesystem::path folder = corvan::UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder());
+  const std::filesystem::path folder =
+      corvan::UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder());
   if (!corvan::RunsInPlace(".", folder)) {
     if (folder.empty()) return Fail("no folder for the files: set HOME or XDG_DATA_HOME");
     const std::string problem = corvan::PrepareUserFolder(folder, installation.shipped_files);

@@ -77,14 +77,17 @@ fs::path UserFolder(const char* xdg_data_home, const std::string& home) {
   if (xdg_data_home != nullptr && fs::path(xdg_data_home).is_absolute()) {
     return (fs::path(xdg_data_home) / "corvan").lexically_normal();
   }
-  if (fs::path(home).is_absolute()) return (fs::path(home) / ".local/share/corvan").lexically_normal();
+  if (fs::path(home).is_absolute())
+    return (fs::path(home) / ".local/share/corvan").lexically_normal();
   return {};
 }
 
 // Creates the folder and links the shipped files it lacks.
-std::string PrepareUserFolder(const fs::path& folder, const std::vector<ShippedFile>& shipped_files) {
+std::string PrepareUserFolder(const fs::path& folder,
+                              const std::vector<ShippedFile>& shipped_files) {
   std::error_code error;
-  if (!MakeFolder(folder, error)) return "cannot create " + folder.string() + ": " + error.message();
+  if (!MakeFolder(folder, error))
+    return "cannot create " + folder.string() + ": " + error.message();
   const std::vector<std::string> names = NamesIn(folder, error);
   if (error) return "cannot read " + folder.string() + ": " + error.message();
   for (const ShippedFile& file : shipped_files) {
