@@ -1,4 +1,4 @@
-# The commands of the README: `make run`, `make test` and `make package`.
+# The commands of the README: `make run`, `make test`, `make package`, `make fuzz`.
 # Each first installs the Debian packages it needs when any is missing:
 # the program's own for `make run`, those and the packaging tools for
 # `make package`, and everything, the tests' too, for `make test`.
@@ -8,12 +8,18 @@ PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev \
 PACKAGING_PACKAGES := dpkg-dev file
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
                  xterm xvfb xfonts-terminus imagemagick tmux cups-daemon man-db
+# `make fuzz` needs clang with libFuzzer as well.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
+FUZZ_BUILD_DIR ?= build-fuzz
+# Seconds each fuzz target runs.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers
 
 CONFIGURE := cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-.PHONY: run test package build deps clean
+.PHONY: run test package build deps clean fuzz
 
 # Installs those of PACKAGES that are missing.
 deps:
@@ -62,6 +68,21 @@ test:
 package: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
+# each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds
+# go to $(FUZZ_BUILD_DIR)/corpus, findings (crash-*) to $(FUZZ_BUILD_DIR).
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PROGRAM_PACKAGES) $(FUZZ_PACKAGES)"
+	@[ -f $(FUZZ_BUILD_DIR)/build.ninja ] || CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVAN_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD_DIR) --target fuzz_targets
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t && \
+	  echo "== fuzzing $$t for $(FUZZ_SECONDS) s" && \
+	  (cd $(FUZZ_BUILD_DIR) && ./fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	     corpus/$$t $(CURDIR)/fuzz/corpus/$$t) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -230,7 +230,14 @@ TEST(TextLineReaderTest, ReadsDosTextLines) {
     std::string bytes;
     std::vector<std::string> lines;  // without their padding
   };
-  const std::string block_edge = std::string(511, 'x') + "\r\n" + "next";
+  // 809 lines of 81 bytes, then a line whose CR ends the first 64 KiB
+  // block and whose LF begins the next.
+  std::string block_edge;
+  std::vector<std::string> block_edge_lines(809, std::string(79, 'x'));
+  for (int i = 0; i < 809; ++i) block_edge += std::string(79, 'x') + "\r\n";
+  block_edge += "abcdef\r\nnext";
+  block_edge_lines.insert(block_edge_lines.end(), {"abcdef", "next"});
+  const std::string field(80, 'x');
   const std::vector<Case> cases = {
       {"CR LF line ends", "one\r\ntwo\r\n", {"one", "two"}},
       {"lone LF line ends", "one\ntwo\n", {"one", "two"}},
@@ -249,7 +256,16 @@ TEST(TextLineReaderTest, ReadsDosTextLines) {
        {"a b c d"}},
       {"tabs move to the next multiple of 8", "a\tb\t\tc", {"a       b               c"}},
       {"a tab near the end fills the field", std::string(78, 'x') + "\tz", {std::string(78, 'x')}},
-      {"a CR LF split over two blocks", block_edge, {std::string(80, 'x'), "next"}},
+      {"a CR LF split over two blocks", block_edge, block_edge_lines},
+      {"the rest of a long line is skipped to its line end",
+       std::string(100000 / 2, 'x') + "y\nnext",
+       {field, "next"}},
+      {"a byte 26 in the skipped rest ends the file",
+       std::string(1000, 'x') + "\x1a" + "more\r\n",
+       {field}},
+      {"a line beyond the byte limit goes on as further lines",
+       std::string(kMaxLineBytes + 100, 'x') + "\r\nnext",
+       {field, field, "next"}},
   };
   for (const Case& c : cases) {
     BytesFile file(c.bytes);
@@ -262,6 +278,35 @@ TEST(TextLineReaderTest, ReadsDosTextLines) {
     }
     EXPECT_EQ(lines, c.lines) << c.label;
   }
+}
+
+// A file that never ends, all zero bytes, as /dev/zero is.
+class EndlessFile : public OpenFile {
+ public:
+  const std::string& name() const override { return name_; }
+  bool Size(int64_t& size_bytes, FileError&) override { return size_bytes = 0, true; }
+  bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError&) override {
+    std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+    bytes_read = buffer.size();
+    furthest_byte = std::max<int64_t>(furthest_byte, offset + int64_t(bytes_read));
+    return true;
+  }
+  bool WriteAt(int64_t, std::span<const uint8_t>, FileError&) override { return false; }
+  bool Close(FileError&) override { return true; }
+  int64_t furthest_byte = 0;
+
+ private:
+  std::string name_ = "zero";
+};
+
+TEST(TextLineReaderTest, AnEndlessFileGivesBoundedLines) {
+  EndlessFile file;
+  TextLineReader reader(file);
+  for (int line = 1; line <= 3; ++line) {
+    ASSERT_FALSE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLineField(), std::string(80, ' ')) << "line " << line;
+  }
+  EXPECT_LE(file.furthest_byte, int64_t(4 * kMaxLineBytes)) << "read far beyond three lines";
 }
 
 // Counts the files opened through it.

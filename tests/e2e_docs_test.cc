@@ -96,12 +96,7 @@ TEST_F(DocsTest, PrintThenBCapturesTheExactBytes) {
 
   session.Type(" ");
   ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("q");
-  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
-  session.Type("q");
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
-  ExpectTerminalRestored(session);
+  QuitFromWelcome(session);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "launcher/program.h"
 #include "screens/title_screen.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 namespace corvan {
 namespace {
@@ -322,6 +324,26 @@ TEST(ChooseGraphicsTest, ForcedKindsWinAndTmuxIsNeverAsked) {
     EXPECT_EQ(kind, c.expected);
     EXPECT_EQ(asked, c.asks ? 1 : 0);
   }
+}
+
+TEST(PngSnapshotTest, ReplacingNeverWritesThroughAPlantedLink) {
+  testing::TempFolder folder;
+  Frame frame{16, 3, std::vector<uint8_t>(48, 4)};
+  testing::WriteFile("victim", "another user's file");
+  // Links planted under the names a snapshot might write through.
+  std::filesystem::create_symlink("victim", "snap.png.part");
+  std::filesystem::create_symlink("victim", "snap.png");
+  ASSERT_TRUE(ReplaceWithPngSnapshot(frame, "snap.png"));
+  EXPECT_EQ(testing::ReadWholeFile("victim"), "another user's file");
+  EXPECT_FALSE(std::filesystem::is_symlink("snap.png"));
+  const std::optional<RgbPicture> picture = ReadPng("snap.png");
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->At(0, 0), kPcPalette[4]);
+  // Nothing but the snapshot is left behind.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 3u);
+  EXPECT_FALSE(ReplaceWithPngSnapshot(frame, "no-such-folder/snap.png"));
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ class PackageTest : public ::testing::Test {
 
   // Starts the installed command in the work folder with the scratch home.
   void StartInstalled(TerminalSession& session) {
-    session.StartProgram((root() / "usr/bin/corvan").string(), work_, "xterm-256color",
-                         {"HOME=" + home_.string(), "XDG_DATA_HOME="});
+    session.Start(work_, "xterm-256color", {"HOME=" + home_.string(), "XDG_DATA_HOME="},
+                  (root() / "usr/bin/corvan").string());
   }
 
   static fs::path root() { return *scratch_ / "root"; }
@@ -213,8 +213,7 @@ TEST_F(PackageTest, StartsFromAnEmptyFolderInTheUsersOwnFolder) {
   ASSERT_TRUE(ShowsText(session, first_line));
   session.Type("\x1b");
   ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcomeScreen(session));
-  e2e::ExpectTerminalRestored(session);
+  ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcome(session));
 
   const fs::path user_folder = home_ / ".local/share/corvan";
   EXPECT_EQ(fs::file_size(user_folder / "Corvan.ctl"), 81u);
@@ -242,7 +241,7 @@ TEST_F(PackageTest, AFolderWithItsOwnControlFileIsUsedAsItIs) {
   TerminalSession session(kFullRows, kFullColumns);
   StartInstalled(session);
   ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcomeScreen(session));
+  ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcome(session));
 
   EXPECT_EQ(fs::file_size(work_ / "corvan.CTL"), 81u);  // filled with the defaults
   EXPECT_EQ(std::distance(fs::directory_iterator(work_), fs::directory_iterator()), 1)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "docs/doc_viewer.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
 
@@ -132,14 +133,54 @@ TEST(DocPrintTest, TheDocumentationFileAloneChoosesTheOutcome) {
 }
 
 TEST(DocPrintTest, ADocumentationCopyThatFailsIsNeverCalledASuccess) {
-  DocsRun run("B ");
-  WriteFile("Read.me", kReadMe);
-  WriteFile("Corvan.Doc", kDoc);
   const size_t before_doc = DocStream(kReadMe, "").size() - 3;  // up to the documentation
-  run.printer.FailAfterBytes(before_doc + 5);
+  const size_t whole = DocStream(kReadMe, kDoc).size();
+  // Lost inside the documentation; lost on the very last byte of the job
+  // (the line end after the final form feed).
+  for (const size_t kept : {before_doc + 5, whole - 1}) {
+    DocsRun run("B ");
+    WriteFile("Read.me", kReadMe);
+    WriteFile("Corvan.Doc", kDoc);
+    run.printer.FailAfterBytes(kept);
+    DocPrint(run.program);
+    EXPECT_EQ(ScreenRow(run.console.screen(), 16),
+              "              Error With Printer - Please Check it and try again!")
+        << "bytes kept: " << kept;
+  }
+}
+
+TEST(DocPrintTest, TheNowPrintingLineIsShownBeforeTheBytesGo) {
+  // A printer that notes what the terminal showed when the first file byte came.
+  struct WatchingPrinter : RecordingPrinter {
+    explicit WatchingPrinter(HeadlessHost& host) : host(host) {}
+    bool Send(std::string_view bytes) override {
+      if (presents_before_bytes < 0) presents_before_bytes = host.changed_presents();
+      return RecordingPrinter::Send(bytes);
+    }
+    HeadlessHost& host;
+    int presents_before_bytes = -1;
+  };
+  DocsRun run("B ");
+  WriteFile("Corvan.Doc", kDoc);
+  WatchingPrinter printer(run.host);
+  run.program.printer = &printer;
   DocPrint(run.program);
-  EXPECT_EQ(ScreenRow(run.console.screen(), 16),
-            "              Error With Printer - Please Check it and try again!");
+  // The prompt screen, then the screen with the line: two changed frames.
+  EXPECT_EQ(printer.presents_before_bytes, 2);
+}
+
+TEST(DocPrintTest, TheViewerAndThePrintTakeTheSameOfTwoSpellings) {
+  DocsRun run("B ");
+  WriteFile("Corvan.Doc", "The one spelt Corvan.Doc\r\n");
+  WriteFile("corvan.doc", "The one spelt corvan.doc\r\n");
+  DocPrint(run.program);
+  DocsRun viewer(" ");
+  WriteFile("Corvan.Doc", "The one spelt Corvan.Doc\r\n");
+  WriteFile("corvan.doc", "The one spelt corvan.doc\r\n");
+  DocViewer(viewer.program);
+  EXPECT_TRUE(run.printer.bytes().find("The one spelt Corvan.Doc") != std::string::npos);
+  EXPECT_TRUE(run.printer.bytes().find("spelt corvan.doc") == std::string::npos);
+  EXPECT_EQ(ScreenRow(viewer.console.screen(), 1), "The one spelt Corvan.Doc");
 }
 
 TEST(DocPrintTest, PrintingTwicePrintsEverythingTwice) {
@@ -222,13 +263,19 @@ TEST(RegistrationFormTest, ShowsItsMessagesAndPauses) {
 }
 
 TEST(RegistrationFormTest, AFormThePrinterLostIsNeverCalledComplete) {
-  DocsRun run(" ");
-  run.printer.FailAfterBytes(10);
-  EXPECT_EQ(RegistrationFormPrint(run.program), NextStep::TitleScreen);
-  EXPECT_EQ(ScreenRow(run.console.screen(), 12),
-            "                Error With Printer - Please Check it and try again!");
-  EXPECT_EQ(run.console.screen().At(12, 17).attribute, run.program.Slot(4));
-  EXPECT_EQ(run.host.pauses_ms(), (std::vector<int>{2000, 3000}));
+  DocsRun whole_form(" ");
+  RegistrationFormPrint(whole_form.program);
+  // Lost early; lost on the very last byte (the final form feed's line end).
+  for (const size_t kept : {size_t{10}, whole_form.printer.bytes().size() - 1}) {
+    DocsRun run(" ");
+    run.printer.FailAfterBytes(kept);
+    EXPECT_EQ(RegistrationFormPrint(run.program), NextStep::TitleScreen);
+    EXPECT_EQ(ScreenRow(run.console.screen(), 12),
+              "                Error With Printer - Please Check it and try again!")
+        << "bytes kept: " << kept;
+    EXPECT_EQ(run.console.screen().At(12, 17).attribute, run.program.Slot(4));
+    EXPECT_EQ(run.host.pauses_ms(), (std::vector<int>{2000, 3000}));
+  }
 }
 
 TEST(RegistrationFormTest, TheHandOffStatusNamesTheNextScreen) {

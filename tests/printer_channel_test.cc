@@ -81,6 +81,16 @@ TEST(PrintFileTest, BytesLostDuringTheCopyAreAPrinterError) {
   EXPECT_EQ(run.printer.bytes(), Counting(100));
 }
 
+TEST(PrintFileTest, AnEndlessFileStopsWhenThePrinterLosesBytes) {
+  DocsRun run;
+  std::filesystem::create_symlink("/dev/zero", "zero.doc");
+  run.printer.FailAfterBytes(1000);
+  int16_t status = 0;
+  PrintFile(run.program, "zero.doc", status);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(run.printer.bytes(), std::string(1000, '\0'));
+}
+
 TEST(PrintFileTest, AFolderOfThatNameIsAnAccessError) {
   DocsRun run;
   std::filesystem::create_directory("Corvan.Doc");

@@ -4,6 +4,10 @@
 // program arriving through them byte for byte.
 #include "host/printer_targets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -100,6 +104,28 @@ TEST(FilePrinterTest, ACharacterDeviceWithoutPrinterStatusIsReady) {
   FilePrinter printer("/dev/null");
   EXPECT_FALSE(printer.NotReady());
   EXPECT_EQ(printer.Status(), 0);
+}
+
+TEST(FilePrinterTest, AFifoIsReadyOnlyWhileItHasAReader) {
+  corvan::testing::TempFolder folder;
+  ASSERT_EQ(mkfifo("lp", 0600), 0);
+  const std::unique_ptr<PrinterPort> printer = MakePrinterTarget("file:lp");
+  ASSERT_NE(printer, nullptr);
+  printer->BeginJob();
+  EXPECT_TRUE(printer->NotReady()) << "no reader";
+  printer->EndJob();
+
+  const int reader = open("lp", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  printer->BeginJob();
+  EXPECT_FALSE(printer->NotReady());
+  EXPECT_TRUE(printer->Send("taken\r\n"));
+  char buffer[16] = {};
+  EXPECT_EQ(read(reader, buffer, sizeof buffer), 7);
+  // The reader goes away mid-job: the bytes are lost, and the job says so.
+  close(reader);
+  EXPECT_FALSE(printer->Send("lost"));
+  EXPECT_FALSE(printer->EndJob());
 }
 
 TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {

@@ -211,19 +211,13 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // Starts the program in folder with a terminal of the session's size,
-  // announced to it as the terminal type term, with extra_environment
-  // (NAME=value entries) added to the environment.
+  // Starts the program (binary) in folder with a terminal of the session's
+  // size, announced to it as the terminal type term, with extra_environment
+  // (NAME=value entries) added to the environment, each in place of an
+  // inherited variable of that name.
   void Start(const std::filesystem::path& folder, std::string_view term = "xterm-256color",
-             const std::vector<std::string>& extra_environment = {}) {
-    StartProgram(CORVAN_BINARY, folder, term, extra_environment);
-  }
-
-  // Starts binary as Start starts the program; an entry of extra_environment
-  // takes the place of the inherited variable of that name.
-  void StartProgram(const std::string& binary, const std::filesystem::path& folder,
-                    std::string_view term = "xterm-256color",
-                    const std::vector<std::string>& extra_environment = {}) {
+             const std::vector<std::string>& extra_environment = {},
+             const std::string& binary = CORVAN_BINARY) {
     int rows = 0;
     int columns = 0;
     vterm_get_size(vterm_, &rows, &columns);
@@ -514,14 +508,15 @@ inline ::testing::AssertionResult ShowsText(TerminalSession& session, std::strin
                                        << session.Shot().Text();
 }
 
-// Leaves from the welcome screen as a user does: Q to the exit screen, Q
-// again to the end, which must be the program's own (status 0).
-inline void QuitFromWelcomeScreen(TerminalSession& session) {
+// From the welcome screen, Q and Q again: the exit screen, then the run's
+// own end with status 0 and the terminal restored.
+inline void QuitFromWelcome(TerminalSession& session) {
   session.Type("q");
   ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
   session.Type("q");
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
 }
 
 }  // namespace e2e

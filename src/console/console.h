@@ -53,6 +53,9 @@ class Console {
   void SleepSeconds(int16_t seconds);
   // Brings the display up to date with the screen.
   void ShowScreen();
+  // Ends the run at once when an ending signal (Ctrl+C, SIGTERM, SIGHUP)
+  // has arrived; long loops call it between their steps.
+  void HonourEndingSignals() { host_.HonourEndingSignals(); }
   // Shows the screen, then pauses for delay_ms: one frame of an animation.
   void Pause(int delay_ms);
   // Outlines the rectangle spanned by two corners in a graphics mode.

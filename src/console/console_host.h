@@ -36,6 +36,9 @@ class ConsoleHost {
   virtual void Pause(Screen& screen, int delay_ms) = 0;
   // The local date and time now.
   virtual ClockReading Now() = 0;
+  // Ends the run at once when Ctrl+C, SIGTERM or SIGHUP has arrived; long
+  // loops call it between steps so that they never outlast those signals.
+  virtual void HonourEndingSignals() {}
 };
 
 }  // namespace corvan

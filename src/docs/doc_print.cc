@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "docs/doc_viewer.h"
 #include "docs/print_jobs.h"
 #include "docs/printer_channel.h"
 #include "screens/segments.h"
@@ -52,14 +53,19 @@ NextStep DocPrint(Program& program) {
   console.SetColour(program.Slot(5));
   console.Locate(16, 16);
   console.PrintLine("Documentation Now Printing  -  Please Be Patient!");
+  // The line stays up for as long as the printer takes the bytes.
+  console.ShowScreen();
 
   int16_t print_status = 0;
   PrinterText(program, program.esc_text);
   PrinterLine(program, "y");
   PrintFile(program, "Read.me", print_status);
   PrinterLine(program, "\f");
-  PrintFile(program, "corvan.doc", print_status);
+  PrintFile(program, kDocumentationFile, print_status);
   PrinterLine(program, "\f");
+  // Every byte counts, the last form feed and line end included: a job the
+  // printer did not take whole is never called a success.
+  if (!job.End() && print_status == 0) print_status = kPrintStatusPrinterError;
 
   ShowOutcome(program, print_status);
   console.WaitAnyKey();

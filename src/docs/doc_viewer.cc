@@ -9,7 +9,6 @@
 namespace corvan {
 namespace {
 
-constexpr char kDocumentationFile[] = "Corvan.Doc";
 constexpr int kPageLines = 20;
 
 // Shows that the documentation cannot be read, for two seconds.
@@ -34,6 +33,7 @@ bool ShowPages(Program& program, TextLineReader& lines) {
   Console& console = program.console;
   for (;;) {
     for (int line = 1; line <= kPageLines; ++line) {
+      console.HonourEndingSignals();
       if (lines.AtEnd()) return true;
       console.PrintLine(lines.ReadLineField());
     }

@@ -11,6 +11,11 @@
 
 namespace corvan {
 
+// The documentation file. The viewer and the documentation print both ask
+// for it by this one spelling, so that the same rule of matching names finds
+// the same file for both, whatever spellings the folder holds.
+inline constexpr char kDocumentationFile[] = "Corvan.Doc";
+
 // Sets result to -1 when the named file (its first 79 characters, up to a
 // zero byte) can be opened for reading, else 0; an empty name is 0.
 void FileExists(Program& program, const std::string& name, int16_t& result);

@@ -17,8 +17,8 @@ class NoPrinter : public PrinterPort {
   void BeginJob() override {}
   bool NotReady() override { return true; }
   uint8_t Status() override { return kPrinterIoError; }
-  void Send(std::string_view) override {}
-  void EndJob() override {}
+  bool Send(std::string_view bytes) override { return bytes.empty(); }
+  bool EndJob() override { return true; }
 };
 
 }  // namespace
@@ -34,8 +34,18 @@ PrintJobScope::PrintJobScope(Program& program) : printer_(PrinterOf(program)) {
   printer_.BeginJob();
 }
 
-// Ends the job, however the print job returns.
-PrintJobScope::~PrintJobScope() { printer_.EndJob(); }
+// Ends the job, however the print job returns, unless End did.
+PrintJobScope::~PrintJobScope() {
+  if (!ended_) printer_.EndJob();
+}
+
+// Ends the job now and tells whether the printer took all of it.
+bool PrintJobScope::End() {
+  if (ended_) return whole_;
+  ended_ = true;
+  whole_ = printer_.EndJob();
+  return whole_;
+}
 
 // Sends the text as it is.
 void PrinterText(Program& program, const std::string& text) { PrinterOf(program).Send(text); }
@@ -78,7 +88,14 @@ void PrintFile(Program& program, const std::string& name, int16_t& status) {
       return;
     }
     if (bytes_read == 0) break;
-    printer.Send(std::string_view(reinterpret_cast<const char*>(block.data()), bytes_read));
+    const bool taken =
+        printer.Send(std::string_view(reinterpret_cast<const char*>(block.data()), bytes_read));
+    // An endless file (a device, a FIFO kept full) must still give way to
+    // Ctrl+C, SIGTERM and SIGHUP.
+    program.console.HonourEndingSignals();
+    // Once the printer has lost bytes the copy cannot succeed: stop rather
+    // than read the rest of a file that may never end.
+    if (!taken) break;
     offset += static_cast<int64_t>(bytes_read);
     if (bytes_read < block.size()) break;
   }

@@ -22,7 +22,8 @@ inline constexpr int16_t kPrinterWaitLimit = 20;
 // never ready when the program has none.
 PrinterPort& PrinterOf(Program& program);
 
-// One print job, from the printer wait to the return of the job.
+// One print job, from the printer wait to the return of the job (or to
+// End, when the job needs its outcome before it shows it).
 class PrintJobScope {
  public:
   explicit PrintJobScope(Program& program);
@@ -30,8 +31,13 @@ class PrintJobScope {
   PrintJobScope(const PrintJobScope&) = delete;
   PrintJobScope& operator=(const PrintJobScope&) = delete;
 
+  // Ends the job; true when every byte of it reached the printer.
+  bool End();
+
  private:
   PrinterPort& printer_;
+  bool ended_ = false;
+  bool whole_ = true;
 };
 
 // Sends text's bytes unchanged, with no line end.

@@ -24,11 +24,13 @@ class PrinterPort {
   virtual bool NotReady() = 0;
   // The status byte: kPrinterIoError and kPrinterOutOfPaper as they apply.
   virtual uint8_t Status() = 0;
-  // Sends bytes to the job in progress; a failure is remembered for
-  // Status, never reported here.
-  virtual void Send(std::string_view bytes) = 0;
-  // Ends the job and hands it to the printer.
-  virtual void EndJob() = 0;
+  // Sends bytes to the job in progress; false once the job has lost any
+  // of its bytes (these or earlier ones). A failure is also remembered for
+  // Status.
+  virtual bool Send(std::string_view bytes) = 0;
+  // Ends the job and hands it to the printer; true when every byte of the
+  // job reached the target.
+  virtual bool EndJob() = 0;
 };
 
 }  // namespace corvan

@@ -66,6 +66,8 @@ NextStep RegistrationFormPrint(Program& program) {
   console.SetColour(program.Slot(7));
   console.Locate(12, 12);
   console.PrintLine("        Registration Form Now printing - Thank You !        ");
+  // The line stays up for as long as the printer takes the bytes.
+  console.ShowScreen();
 
   for (const FormLine& line : FormLines(program)) {
     if (line.extra_line_feeds == 0) {
@@ -74,11 +76,13 @@ NextStep RegistrationFormPrint(Program& program) {
       PrinterText(program, line.text + std::string(line.extra_line_feeds, '\n'));
       PrinterLine(program, "");
     }
+    console.HonourEndingSignals();
   }
+  const bool printed = job.End();
 
   console.SleepSeconds(2);
   console.Locate(12, 12);
-  if (PrinterOf(program).Status() & kPrinterIoError) {
+  if (!printed) {
     // The target lost bytes of the form: say so instead of claiming it.
     console.SetColour(program.Slot(4));
     console.PrintLine("     Error With Printer - Please Check it and try again!     ");

@@ -1,10 +1,10 @@
 // The program switch on Linux: the hand-off block goes into the environment
-// (CORVAN_HANDOFF), the path of the running program into CORVAN_LAUNCHER so
-// that the other program can hand back, and the process is replaced (exec)
-// by the program file from the current folder, its name matched ignoring
-// case. The terminal is handed over restored, inside a synchronized update
-// that keeps the last screen showing, where the terminal supports it, until
-// the next program draws.
+// (CORVAN_HANDOFF), the path this program was started from into
+// CORVAN_LAUNCHER so that the main module can hand back (and passes it
+// on), and the process is replaced (exec) by the program file from the
+// current folder, its name matched ignoring case. The terminal is handed
+// over restored, inside a synchronized update that keeps the last screen
+// showing, where the terminal supports it, until the next program draws.
 #pragma once
 
 #include <string>
@@ -28,11 +28,13 @@ class ExecSwitch : public ProgramSwitch {
   TerminalHost* terminal_;
 };
 
-// The absolute path of the running program, or empty when unknown.
+// The absolute path the running program was started from (still its name
+// after the file has been replaced), or empty when unknown.
 std::string RunningProgramPath();
 
-// Replaces the process by path with the hand-off block in the environment;
-// returns the reason when the exec fails. Used by both programs.
+// Replaces the process by path with the hand-off block in the environment,
+// every signal at its default action and none blocked; returns the reason
+// when the exec fails. Used by both programs.
 std::string ExecWithHandOff(const std::string& path, const HandOffBlock& block,
                             TerminalHost* terminal);
 

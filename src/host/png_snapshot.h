@@ -3,6 +3,7 @@
 // (for comparing a snapshot with a picture taken elsewhere).
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ struct RgbPicture {
 
 // Writes the frame as a PNG file; false when the file cannot be written.
 bool WritePngSnapshot(const Frame& frame, const std::string& path);
+// Writes the frame as PNG to an open stream; false on failure.
+bool WritePngSnapshot(const Frame& frame, FILE* file);
+
+// Replaces path with a PNG of the frame, written first into a temporary
+// file created exclusively in the same folder (so a link planted there is
+// never followed) and then renamed over path; false when it cannot.
+bool ReplaceWithPngSnapshot(const Frame& frame, const std::string& path);
 
 // Reads a PNG file of any colour type as RGB; nullopt when it cannot.
 std::optional<RgbPicture> ReadPng(const std::string& path);

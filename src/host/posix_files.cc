@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,9 +38,36 @@ std::vector<std::string> FolderNames() {
   return names;
 }
 
+// How long to sleep between two tries for a lock held by another program.
+constexpr int kLockRetryMs = 50;
+
+// Sleeps for a number of milliseconds.
+void SleepMs(int delay_ms) {
+  timespec delay{delay_ms / 1000, static_cast<long>(delay_ms % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+}
+
+// Takes the exclusive lock, trying again for up to wait_ms while another
+// program holds it; false with error set when it cannot be had.
+bool LockExclusively(int fd, int wait_ms, FileError& error) {
+  for (int waited_ms = 0;; waited_ms += kLockRetryMs) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return (error = LastError(), false);
+    if (waited_ms >= wait_ms) {
+      error = FileError{DosErrorCode(EWOULDBLOCK), "locked by another program"};
+      return false;
+    }
+    SleepMs(kLockRetryMs);
+  }
+}
+
 class PosixFile : public OpenFile {
  public:
-  PosixFile(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  // A file that cannot seek (a FIFO, a device) is read in sequence.
+  PosixFile(int fd, std::string name, bool sequential)
+      : fd_(fd), name_(std::move(name)), sequential_(sequential) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -53,14 +81,20 @@ class PosixFile : public OpenFile {
     return true;
   }
 
-  // Reads until the buffer is full or the file ends.
+  // Reads until the buffer is full or the file ends. A file read in
+  // sequence gives what it holds now: no writer, or nothing waiting in a
+  // FIFO, is its end, so a read never blocks.
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
               FileError& error) override {
     bytes_read = 0;
     while (bytes_read < buffer.size()) {
-      const ssize_t got = pread(fd_, buffer.data() + bytes_read, buffer.size() - bytes_read,
-                                offset + static_cast<int64_t>(bytes_read));
+      uint8_t* into = buffer.data() + bytes_read;
+      const size_t room = buffer.size() - bytes_read;
+      const ssize_t got = sequential_
+                              ? ::read(fd_, into, room)
+                              : pread(fd_, into, room, offset + static_cast<int64_t>(bytes_read));
       if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && sequential_ && errno == EAGAIN) break;
       if (got < 0) return (error = LastError(), false);
       if (got == 0) break;
       bytes_read += static_cast<size_t>(got);
@@ -92,6 +126,7 @@ class PosixFile : public OpenFile {
  private:
   int fd_;
   std::string name_;
+  bool sequential_;
 };
 
 }  // namespace
@@ -145,7 +180,9 @@ std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess acc
     }
     found = std::string(name);
   }
-  const int flags = O_CLOEXEC | (update ? O_RDWR | O_CREAT : O_RDONLY);
+  // Never blocks: a FIFO without a writer opens at once (and reads as
+  // empty), and so does a device that would wait for a carrier.
+  const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (update ? O_RDWR | O_CREAT : O_RDONLY);
   int fd;
   do {
     fd = ::open(found.c_str(), flags, 0666);
@@ -155,23 +192,18 @@ std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess acc
     return nullptr;
   }
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = FileError{DosErrorCode(EISDIR), std::strerror(EISDIR)};
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? FileError{DosErrorCode(EISDIR), std::strerror(EISDIR)}
+                                  : LastError();
     ::close(fd);
     return nullptr;
   }
-  if (update) {
-    int locked;
-    do {
-      locked = flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      error = LastError();
-      ::close(fd);
-      return nullptr;
-    }
+  if (update && !LockExclusively(fd, lock_wait_ms_, error)) {
+    ::close(fd);
+    return nullptr;
   }
-  return std::make_unique<PosixFile>(fd, std::move(found));
+  const bool sequential = !update && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
+  return std::make_unique<PosixFile>(fd, std::move(found), sequential);
 }
 
 }  // namespace corvan

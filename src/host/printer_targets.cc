@@ -4,6 +4,7 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -15,16 +16,29 @@
 #include <filesystem>
 #include <string_view>
 
+#include "host/ending_signals.h"
+
 namespace corvan {
 namespace {
 
 constexpr int kMaxCaptureSuffix = 9999;
+// Longest wait for room in a slow target before the ending signals are
+// looked at again (a signal cuts the wait short anyway).
+constexpr int kWriteWaitMs = 250;
 
-// Writes all the bytes, going on after interruptions; false on failure.
+// Writes all the bytes, waiting for room in a slow target; false on
+// failure, and false at once when an ending signal has arrived, so that a
+// target that stops taking bytes never holds the program.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
+    if (PendingEndingSignal() != 0) return false;
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EAGAIN) {
+      pollfd room = {fd, POLLOUT, 0};
+      poll(&room, 1, kWriteWaitMs);
+      continue;
+    }
     if (put <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(put));
   }
@@ -99,19 +113,21 @@ bool CapturePrinter::CreateCaptureFile() {
 }
 
 // Writes into the job's file, making it on the first bytes.
-void CapturePrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return;
+bool CapturePrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
   if (fd_ < 0 && !CreateCaptureFile()) {
     failed_ = true;
-    return;
+    return false;
   }
   if (!WriteAll(fd_, bytes)) failed_ = true;
+  return !failed_;
 }
 
 // Closes the job's file.
-void CapturePrinter::EndJob() {
+bool CapturePrinter::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  return !failed_;
 }
 
 // ---- File or device ----
@@ -121,13 +137,23 @@ FilePrinter::~FilePrinter() { CloseFd(fd_); }
 // A new job starts with no failure.
 void FilePrinter::BeginJob() { failed_ = false; }
 
-// Opens the target for appending, created when missing.
+// Opens the target for appending, created when missing. The open never
+// blocks: a FIFO without a reader fails (not ready) and a device that would
+// wait for a carrier opens at once. Writes to a FIFO stay non-blocking and
+// wait for room in WriteAll; a device (which cannot report room) takes
+// blocking writes, which the ending signals interrupt.
 bool FilePrinter::OpenTarget() {
   if (fd_ >= 0) return true;
   do {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0666);
   } while (fd_ < 0 && errno == EINTR);
-  return fd_ >= 0;
+  if (fd_ < 0) return false;
+  struct stat info {};
+  if (fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode)) {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  return true;
 }
 
 // Reads a printer device's status; a plain file is always selected.
@@ -163,15 +189,17 @@ uint8_t FilePrinter::Status() {
 }
 
 // Appends the bytes; a failure is remembered for the rest of the job.
-void FilePrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return;
+bool FilePrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
   if (!OpenTarget() || !WriteAll(fd_, bytes)) failed_ = true;
+  return !failed_;
 }
 
 // Closes the target, so that others may use it between jobs.
-void FilePrinter::EndJob() {
+bool FilePrinter::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  return !failed_;
 }
 
 // ---- CUPS ----
@@ -223,34 +251,40 @@ bool CupsPrinter::StartJob() {
 }
 
 // Streams the bytes into the job, creating it on the first bytes.
-void CupsPrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return;
+bool CupsPrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
   if (job_id_ == 0 && !StartJob()) {
     failed_ = true;
-    return;
+    return false;
   }
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
     failed_ = true;
   }
+  return !failed_;
 }
 
 // Hands the document over (or cancels a job that failed) and disconnects.
-void CupsPrinter::EndJob() {
+bool CupsPrinter::EndJob() {
   if (job_id_ != 0) {
     if (failed_ || cupsFinishDocument(http_, job_queue_.c_str()) != IPP_STATUS_OK) {
+      failed_ = true;
       cupsCancelJob2(CUPS_HTTP_DEFAULT, job_queue_.c_str(), job_id_, 0);
     }
   }
   if (http_ != nullptr) httpClose(http_);
   http_ = nullptr;
   job_id_ = 0;
+  return !failed_;
 }
 
 // ---- Choice of target ----
 
 // Reads the target from its CORVAN_PRINTER form.
 std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
-  signal(SIGPIPE, SIG_IGN);  // a vanished printer must not end the program
+  // A vanished printer or a file-size limit is a write error of the job,
+  // never the end of the program.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   const std::string_view text = value == nullptr ? "dir:" : value;
   const auto after = [&](std::string_view prefix) {
     return std::string(text.substr(prefix.size()));

@@ -32,8 +32,8 @@ class CapturePrinter : public PrinterPort {
   void BeginJob() override;
   bool NotReady() override;
   uint8_t Status() override;
-  void Send(std::string_view bytes) override;
-  void EndJob() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
 
  private:
   // Creates the job's capture file; false when it cannot be made.
@@ -55,8 +55,8 @@ class FilePrinter : public PrinterPort {
   void BeginJob() override;
   bool NotReady() override;
   uint8_t Status() override;
-  void Send(std::string_view bytes) override;
-  void EndJob() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
 
  private:
   // Opens the file for appending if it is not open; false on failure.
@@ -79,8 +79,8 @@ class CupsPrinter : public PrinterPort {
   void BeginJob() override;
   bool NotReady() override;
   uint8_t Status() override;
-  void Send(std::string_view bytes) override;
-  void EndJob() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
 
  private:
   // The queue's name when it exists, is not stopped and accepts jobs;

@@ -17,12 +17,19 @@ bool RecordingPrinter::NotReady() {
 }
 
 // Keeps the bytes with the current job, up to the failure point.
-void RecordingPrinter::Send(std::string_view bytes) {
+bool RecordingPrinter::Send(std::string_view bytes) {
   if (jobs_.empty()) jobs_.emplace_back();
   const size_t room = fail_after_bytes_ - std::min(fail_after_bytes_, bytes_sent_);
   if (bytes.size() > room) status_ |= kPrinterIoError;
   jobs_.back().append(bytes.substr(0, std::min(room, bytes.size())));
   bytes_sent_ += bytes.size();
+  return bytes_sent_ <= fail_after_bytes_;
+}
+
+// Counts the job's end; it was whole unless bytes were lost.
+bool RecordingPrinter::EndJob() {
+  ++jobs_ended_;
+  return bytes_sent_ <= fail_after_bytes_;
 }
 
 // Joins the jobs.

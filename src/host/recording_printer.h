@@ -15,8 +15,8 @@ class RecordingPrinter : public PrinterPort {
   void BeginJob() override;
   bool NotReady() override;
   uint8_t Status() override { return status_; }
-  void Send(std::string_view bytes) override;
-  void EndJob() override { ++jobs_ended_; }
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
 
   // Makes the printer not ready for the next checks (-1: for every check).
   void SetNotReadyChecks(int checks) { not_ready_checks_ = checks; }

@@ -118,10 +118,7 @@ void TerminalHost::WriteSnapshot(const Screen& screen) {
   if (path == nullptr || *path == '\0') return;
   const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
   if (font == nullptr) return;
-  const std::string temporary = std::string(path) + ".part";
-  if (WritePngSnapshot(ComposeFrame(screen, *font), temporary)) {
-    std::rename(temporary.c_str(), path);
-  }
+  ReplaceWithPngSnapshot(ComposeFrame(screen, *font), path);
 }
 
 }  // namespace corvan

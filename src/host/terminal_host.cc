@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "host/ending_signals.h"
 
 namespace corvan {
 namespace {
@@ -33,10 +34,9 @@ constexpr short kXterm256Black = 16;
 constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Signals that end the program, and the one caught (0 while none is).
+// Signals that end the program (the one caught is kept in ending_signals).
 constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-volatile sig_atomic_t g_caught_signal = 0;
 int g_wake_pipe[2] = {-1, -1};
 
 // What restores the terminal from a fatal signal handler, set up at start.
@@ -49,7 +49,7 @@ TerminalHost* g_active_host = nullptr;
 
 // Notes an ending signal and wakes the wait.
 void OnEndingSignal(int signal_number) {
-  g_caught_signal = signal_number;
+  NoteEndingSignal(signal_number);
   if (g_wake_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
@@ -226,7 +226,7 @@ void TerminalHost::TakeBack() {
 
 // Ends the program when an ending signal has arrived.
 void TerminalHost::EndOnSignal() {
-  const int signal_number = g_caught_signal;
+  const int signal_number = PendingEndingSignal();
   if (signal_number == 0) return;
   Shutdown();
   std::_Exit(128 + signal_number);

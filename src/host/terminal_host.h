@@ -37,6 +37,7 @@ class TerminalHost : public ConsoleHost {
   void TakeKeys(Screen& screen, KeyQueue& queue, bool wait) override;
   void Pause(Screen& screen, int delay_ms) override;
   ClockReading Now() override;
+  void HonourEndingSignals() override { EndOnSignal(); }
 
   // Restores the terminal; the host may start it again on the next frame.
   void Shutdown();

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,9 @@ constexpr int kSixelAttribute = 4;
 // The cell-size report: CSI 6 ; height ; width t.
 constexpr int kCellSizeReport = 6;
 
+// Largest parameter value kept; longer runs of digits stop growing there.
+constexpr int kMaxParameter = 65535;
+
 // Splits "a;b;c" into numbers; an empty or non-numeric field becomes 0.
 std::vector<int> Parameters(std::string_view text) {
   std::vector<int> numbers(1, 0);
@@ -24,7 +28,7 @@ std::vector<int> Parameters(std::string_view text) {
     if (ch == ';') {
       numbers.push_back(0);
     } else if (ch >= '0' && ch <= '9') {
-      numbers.back() = numbers.back() * 10 + (ch - '0');
+      numbers.back() = std::min(numbers.back() * 10 + (ch - '0'), kMaxParameter);
     }
   }
   return numbers;
