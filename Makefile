@@ -1,4 +1,5 @@
-# The commands of the README: `make run`, `make test`, `make package`, `make fuzz`.
+# The commands of the README: `make run`, `make test`, `make package`,
+# `make bench` and `make fuzz`.
 # Each first installs the Debian packages it needs when any is missing:
 # the program's own for `make run`, those and the packaging tools for
 # `make package`, and everything, the tests' too, for `make test`.
@@ -19,7 +20,7 @@ FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_an
 
 CONFIGURE := cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-.PHONY: run test package build deps clean fuzz
+.PHONY: run test package bench build deps clean fuzz
 
 # Installs those of PACKAGES that are missing.
 deps:
@@ -68,6 +69,10 @@ test:
 package: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Figures of the program's costs, printed (never part of the tests).
+bench: build
+	$(BUILD_DIR)/bench/graphics_bytes
 
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds

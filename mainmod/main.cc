@@ -4,9 +4,13 @@
 // hand-off values it received, the active data file and the text left in
 // the control file, and hands back to the front-end: X or Esc to the exit
 // screen, T to the title screen, W to the welcome screen. It keeps the
-// session start as received and passes spare 0.
+// session start as received and passes spare 0. As the main module is where
+// the package's settings change, M cycles the screen mode setting in the
+// control file (0 text, 9 and 2 graphics), which the front-end uses from
+// its next screen on.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -41,6 +45,26 @@ std::string ReadControlRecord(FileService& files, ControlRecord& record) {
   return {};
 }
 
+// The screen mode setting that M leads to: 0, 9, 2 and round again; any
+// other setting goes back to text mode.
+int16_t NextScreenMode(int16_t mode) {
+  switch (mode) {
+    case 0:
+      return 9;
+    case 9:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// What a screen mode setting means.
+std::string ScreenModeName(int16_t mode) {
+  if (mode == 0) return "0 (text)";
+  const bool low = mode == 2 || mode == 8;
+  return std::to_string(mode) + (low ? " (graphics, 640x200)" : " (graphics, 640x350)");
+}
+
 // Writes a label in the text colour and a value after it.
 void LabelAndValue(Console& console, int16_t row, const std::string& label,
                    const std::string& value) {
@@ -60,8 +84,10 @@ void MenuRow(Console& console, int16_t row, const std::string& key, const std::s
   console.PrintText(text);
 }
 
-// Draws the screen from the block received and the control file.
-void DrawScreen(Console& console, const HandOffBlock& received, FileService& files) {
+// Draws the screen from the block received and the control file, with a
+// note (the outcome of the last change) on row 23.
+void DrawScreen(Console& console, const HandOffBlock& received, FileService& files,
+                const std::string& note) {
   console.ClearScreen();
   console.HideCursor();
   console.SetColour(kTitleColour);
@@ -83,6 +109,7 @@ void DrawScreen(Console& console, const HandOffBlock& received, FileService& fil
   if (problem.empty()) {
     LabelAndValue(console, 12, "Active data file:   ", record.activeFile);
     LabelAndValue(console, 13, "Left by the front-end: ", record.mainModuleText);
+    LabelAndValue(console, 14, "Screen mode setting: ", ScreenModeName(record.screenMode));
   } else {
     LabelAndValue(console, 12, "Control file:       ", problem);
   }
@@ -90,9 +117,24 @@ void DrawScreen(Console& console, const HandOffBlock& received, FileService& fil
   MenuRow(console, 16, "X or Esc", "  leave the main module (the exit screen)");
   MenuRow(console, 17, "T", "         back to the title screen");
   MenuRow(console, 18, "W", "         back to the welcome screen");
+  MenuRow(console, 19, "M", "         change the screen mode setting (0, 9, 2)");
   console.Locate(21, 6);
   console.SetColour(kTextColour);
-  console.PrintText("Enter your choice: X, T or W");
+  console.PrintText("Enter your choice: X, T, W or M");
+  console.Locate(23, 6);
+  console.SetColour(kValueColour);
+  console.PrintText(note);
+}
+
+// Moves the control file's screen mode setting on by one; the note says
+// what became of it.
+std::string ChangeScreenMode(FileService& files) {
+  ControlRecord record;
+  const std::string problem = ReadControlRecord(files, record);
+  if (!problem.empty()) return problem;
+  const int16_t mode = NextScreenMode(record.screenMode);
+  if (const std::optional<std::string> failure = StoreScreenMode(files, mode)) return *failure;
+  return "The front-end shows its next screen in mode " + ScreenModeName(mode) + ".";
 }
 
 // The hand-off status for a menu key.
@@ -116,9 +158,13 @@ int main() {
   PosixFiles files;
   Console console(terminal);
   const HandOffBlock received = ParseHandOff(std::getenv(kHandOffVariable));
-  DrawScreen(console, received, files);
-
-  const std::string key = console.ReadMenuKey("XTW");
+  DrawScreen(console, received, files, "");
+  std::string key = console.ReadMenuKey("XTWM");
+  while (key == "M") {
+    const std::string note = ChangeScreenMode(files);
+    DrawScreen(console, received, files, note);
+    key = console.ReadMenuKey("XTWM");
+  }
   const HandOffBlock back{StatusForKey(key[0]), received.sessionStart, 0};
   console.ShowScreen();
 

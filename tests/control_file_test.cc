@@ -1,6 +1,7 @@
 // The control file: creation with defaults, the date and text stamped into
 // an existing record with every other byte kept, files of odd lengths, the
-// name found without regard to case, the lock, whole-record writes, and the
+// name found without regard to case, the lock, whole-record writes, the
+// screen mode setting changed alone (as the main module does), and the
 // report when the file cannot be used (run through the real program).
 #include "launcher/control_file.h"
 
@@ -254,6 +255,50 @@ TEST(ControlFileTest, EveryWriteIsOneWholeRecordAtTheStart) {
       EXPECT_EQ(write.size, 81u);
     }
   }
+}
+
+TEST(StoreScreenModeTest, ChangesTheTwoScreenModeBytesAlone) {
+  struct Case {
+    int16_t mode;
+    Bytes stored;  // bytes 36-37
+  };
+  const std::vector<Case> cases = {{9, {9, 0}}, {2, {2, 0}}, {0, {0, 0}}, {-300, {0xD4, 0xFE}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempFolder folder;
+    Bytes before = ForeignRecord();
+    for (int i = 0; i < 20; ++i) before.push_back(static_cast<uint8_t>(250 - i));
+    WriteBytes("cORVAN.CTL", before);
+    PosixFiles files;
+    ASSERT_EQ(StoreScreenMode(files, c.mode), std::nullopt);
+    const Bytes after = ReadBytes("cORVAN.CTL");
+    ASSERT_EQ(after.size(), before.size());
+    Bytes expected = before;
+    expected[36] = c.stored[0];
+    expected[37] = c.stored[1];
+    EXPECT_EQ(after, expected);
+  }
+}
+
+TEST(StoreScreenModeTest, WritesOneWholeRecordAndLeavesAShortFileAlone) {
+  for (int64_t size_bytes : {81, 162}) {
+    RecordingFiles files;
+    files.size_bytes = size_bytes;
+    ASSERT_EQ(StoreScreenMode(files, 9), std::nullopt);
+    ASSERT_EQ(files.writes.size(), 1u);
+    EXPECT_EQ(files.writes[0].offset, 0);
+    EXPECT_EQ(files.writes[0].size, 81u);
+  }
+  for (int64_t size_bytes : {0, 30}) {
+    RecordingFiles files;
+    files.size_bytes = size_bytes;
+    EXPECT_EQ(StoreScreenMode(files, 9), "Corvan.ctl: no whole record to change");
+    EXPECT_TRUE(files.writes.empty());
+  }
+  RecordingFiles full_disk;
+  full_disk.size_bytes = 81;
+  full_disk.fail_write = true;
+  EXPECT_EQ(StoreScreenMode(full_disk, 2), "Corvan.ctl: cannot write: No space left on device");
 }
 
 TEST(ControlFileTest, FailuresAreReportedNamingTheFileAndReason) {

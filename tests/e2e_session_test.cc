@@ -5,7 +5,8 @@
 // exit screen again and Q; the exit screen keeps counting from the first
 // start. A switch that cannot find CVMain.ovl ends with a report, and a
 // start with a hand-off block in the environment goes straight to the exit
-// screen.
+// screen. The stand-in's M key cycles the screen mode setting in the control
+// file, changing nothing else there, and the front-end's next screen uses it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "clock/time_report.h"
 #include "console/console.h"
@@ -24,6 +27,7 @@
 #include "screens/title_screen.h"
 #include "temp_folder.h"
 #include "terminal_session.h"
+#include "test_files.h"
 
 namespace corvan {
 namespace {
@@ -141,6 +145,35 @@ TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
   EXPECT_EQ(row24, " Please Wait ") << last.Text();
   const std::string text = session.Shot().Text();
   EXPECT_TRUE(Contains(text, "corvan: cannot start CVMain.ovl: No such file or directory")) << text;
+}
+
+TEST_F(SessionTest, TheMainModulesKeyCyclesTheScreenMode) {
+  std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder_.path() / "CVMain.ovl");
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder_.path(), "xterm-256color",
+                {"CORVAN_HANDOFF=69,17:00:00,0", "CORVAN_GRAPHICS=braille"});
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  session.Type("x");
+  ASSERT_TRUE(ShowsText(session, "Screen mode setting: 0 (text)"));
+  const std::string before = testing::ReadWholeFile((folder_.path() / "Corvan.ctl").string());
+  ASSERT_EQ(before.size(), 81u);
+
+  for (const auto& [shown, stored] : std::vector<std::pair<std::string, char>>{
+           {"9 (graphics, 640x350)", 9}, {"2 (graphics, 640x200)", 2}, {"0 (text)", 0}}) {
+    session.Type("m");
+    ASSERT_TRUE(ShowsText(session, "mode " + shown + ".")) << session.Shot().Text();
+    EXPECT_TRUE(Contains(session.Shot().Text(), "Screen mode setting: " + shown));
+    std::string expected = before;
+    expected[36] = stored;
+    EXPECT_EQ(testing::ReadWholeFile((folder_.path() / "Corvan.ctl").string()), expected);
+  }
+
+  // Mode 9 again: the title screen comes back as graphics (braille art).
+  session.Type("m");
+  ASSERT_TRUE(ShowsText(session, "Screen mode setting: 9"));
+  session.Type("t");
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  EXPECT_EQ(session.Shot().Char(0, 0), U'\u28FF') << session.Shot().Text();
 }
 
 TEST_F(SessionTest, HandOffInTheEnvironmentShowsTheExitScreenFirst) {

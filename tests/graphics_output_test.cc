@@ -236,6 +236,33 @@ TEST(TerminalProbeTest, ReadsTheAnswers) {
   }
 }
 
+TEST(TerminalProbeTest, ReadsTheKittyGraphicsReply) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool kitty, complete;
+    std::string other;
+  };
+  const std::vector<Case> cases = {
+      {"kitty", "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;22c", true, true, ""},
+      {"an error reply", "\x1b_Gi=31;EINVAL:bad format\x1b\\\x1b[?62;4c", false, true, ""},
+      {"another image's reply", "\x1b_Gi=7;OK\x1b\\\x1b[?62c", false, true, ""},
+      {"no reply", "\x1b[?62;4c", false, true, ""},
+      {"the reply cut short", "\x1b_Gi=31;O", false, false, ""},
+      {"keys around the reply", "q\x1b_Gi=31;OK\x1b\\b\x1b[?62c", true, true, "qb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeAnswer answer = ParseProbeAnswer(c.bytes);
+    EXPECT_EQ(answer.kitty, c.kitty);
+    EXPECT_EQ(answer.complete, c.complete);
+    EXPECT_EQ(answer.other, c.other);
+  }
+  // The question asks kitty graphics first, the device attributes last.
+  EXPECT_TRUE(kProbeQuestion.starts_with("\x1b_Gi=31,"));
+  EXPECT_TRUE(kProbeQuestion.ends_with("\x1b[c"));
+}
+
 // A terminal stand-in: what the program writes, and what it answers.
 class FakeTerminal {
  public:
@@ -299,17 +326,25 @@ TEST(ChooseGraphicsTest, ForcedKindsWinAndTmuxIsNeverAsked) {
     bool terminal_has_sixel;
     GraphicsKind expected;
     bool asks;
+    bool terminal_has_kitty;
   };
   const std::vector<Case> cases = {
-      {"auto, sixel terminal", "auto", nullptr, true, GraphicsKind::kSixel, true},
-      {"unset means auto", nullptr, nullptr, true, GraphicsKind::kSixel, true},
-      {"auto, plain terminal", "auto", nullptr, false, GraphicsKind::kBraille, true},
-      {"auto inside tmux", "auto", "/tmp/tmux-0/default,1,0", true, GraphicsKind::kBraille, false},
-      {"empty TMUX is no tmux", "auto", "", true, GraphicsKind::kSixel, true},
+      {"auto, sixel terminal", "auto", nullptr, true, GraphicsKind::kSixel, true, false},
+      {"unset means auto", nullptr, nullptr, true, GraphicsKind::kSixel, true, false},
+      {"auto, plain terminal", "auto", nullptr, false, GraphicsKind::kBraille, true, false},
+      {"auto inside tmux", "auto", "/tmp/tmux-0/default,1,0", true, GraphicsKind::kBraille, false,
+       false},
+      {"empty TMUX is no tmux", "auto", "", true, GraphicsKind::kSixel, true, false},
       {"forced sixel, even in tmux", "sixel", "/tmp/tmux-0/default,1,0", false,
-       GraphicsKind::kSixel, false},
-      {"forced braille", "braille", nullptr, true, GraphicsKind::kBraille, false},
-      {"unknown value means auto", "pixels", nullptr, true, GraphicsKind::kSixel, true},
+       GraphicsKind::kSixel, false, false},
+      {"forced braille", "braille", nullptr, true, GraphicsKind::kBraille, false, false},
+      {"unknown value means auto", "pixels", nullptr, true, GraphicsKind::kSixel, true, false},
+      {"auto, kitty terminal", "auto", nullptr, true, GraphicsKind::kKitty, true, true},
+      {"auto, kitty terminal inside tmux", "auto", "/tmp/tmux-0/default,1,0", true,
+       GraphicsKind::kBraille, false, true},
+      {"forced kitty", "kitty", nullptr, false, GraphicsKind::kKitty, false, false},
+      {"forced sixel on a kitty terminal", "sixel", nullptr, false, GraphicsKind::kSixel, false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,6 +354,7 @@ TEST(ChooseGraphicsTest, ForcedKindsWinAndTmuxIsNeverAsked) {
       ProbeAnswer answer;
       answer.complete = true;
       answer.sixel = c.terminal_has_sixel;
+      answer.kitty = c.terminal_has_kitty;
       return answer;
     });
     EXPECT_EQ(kind, c.expected);

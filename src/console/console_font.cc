@@ -18,17 +18,12 @@ constexpr uint32_t kPsf2HasTable = 0x01;
 constexpr uint8_t kPsf2Separator = 0xFF;
 constexpr uint8_t kPsf2SequenceStart = 0xFE;
 
-// Code-page-437 characters that the Uni2 VGA fonts lack, each with the
-// closest glyph those fonts have.
-constexpr std::array<std::pair<char32_t, char32_t>, 8> kLookAlikes = {{
+// Code-page-437 pointers that the VGA console fonts lack, each with the
+// triangle those fonts draw in its place. (The PC glyph set draws its own
+// look-alikes for the few other characters they lack.)
+constexpr std::array<std::pair<char32_t, char32_t>, 2> kLookAlikes = {{
     {U'\u25BA', U'\u25B6'},  // black right-pointing pointer: triangle
     {U'\u25C4', U'\u25C0'},  // black left-pointing pointer: triangle
-    {U'\u2310', U'\u00AC'},  // reversed not sign: not sign
-    {U'\u20A7', U'P'},       // peseta sign
-    {U'\u221E', U'o'},       // infinity
-    {U'\u2229', U'n'},       // intersection
-    {U'\u2261', U'='},       // identical to
-    {U'\u207F', U'n'},       // superscript n
 }};
 
 // Reads a little-endian 32-bit number.
@@ -117,6 +112,14 @@ std::optional<ConsoleFont> ConsoleFont::FromPsf(std::string_view bytes) {
     }
   }
   return font;
+}
+
+// Appends the rows and points the character at them.
+void ConsoleFont::AddGlyph(char32_t code_point, const uint8_t* rows) {
+  if (glyph_of_.contains(code_point)) return;
+  const int glyph = static_cast<int>(bitmaps_.size()) / height_;
+  bitmaps_.insert(bitmaps_.end(), rows, rows + height_);
+  glyph_of_.emplace(code_point, glyph);
 }
 
 // Finds the glyph of a character, or of its look-alike.

@@ -18,12 +18,21 @@ class ConsoleFont {
   // Unicode table.
   static std::optional<ConsoleFont> FromPsf(std::string_view bytes);
 
+  // An empty font of glyphs height pixels high, filled by AddGlyph.
+  explicit ConsoleFont(int height) : height_(height) {}
+
+  // Adds a glyph (height() row bytes) showing code_point, unless the font
+  // already shows that character.
+  void AddGlyph(char32_t code_point, const uint8_t* rows);
+
   int height() const { return height_; }
   // The row bits of the glyph showing code_point (bit 7 the leftmost pixel),
   // height() bytes; a close glyph when the font lacks it, else nullptr.
   const uint8_t* Glyph(char32_t code_point) const;
 
  private:
+  ConsoleFont() = default;
+
   int height_ = 0;
   std::vector<uint8_t> bitmaps_;
   std::unordered_map<char32_t, int> glyph_of_;

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "console/pc_glyph_set.h"
+
 namespace corvan {
 namespace {
 
@@ -29,14 +31,28 @@ std::optional<ConsoleFont> LoadFontFile(const std::string& path) {
   return ConsoleFont::FromPsf(bytes);
 }
 
-// Loads Uni2-VGA8 or Uni2-VGA14 the first time either is asked for.
+namespace {
+
+// Reads one of the system's VGA fonts, such as "Uni2" at height 14.
+std::optional<ConsoleFont> LoadVgaFont(const char* family, int height) {
+  return LoadFontFile(kFontFolder + std::string(family) + "-VGA" + std::to_string(height) +
+                      ".psf.gz");
+}
+
+}  // namespace
+
+// Composes the set of a height the first time it is asked for.
 const ConsoleFont* SystemFont(int height) {
   static std::map<int, std::optional<ConsoleFont>> fonts;
   auto found = fonts.find(height);
   if (found == fonts.end()) {
-    const std::string path =
-        kFontFolder + std::string("Uni2-VGA") + std::to_string(height) + ".psf.gz";
-    found = fonts.emplace(height, LoadFontFile(path)).first;
+    std::optional<ConsoleFont> set;
+    const std::optional<ConsoleFont> text_font = LoadVgaFont("Uni2", height);
+    if (text_font) {
+      const std::optional<ConsoleFont> box_font = LoadVgaFont("FullGreek", height);
+      set = ComposePcGlyphSet(*text_font, box_font ? *box_font : *text_font);
+    }
+    found = fonts.emplace(height, std::move(set)).first;
   }
   return found->second ? &*found->second : nullptr;
 }

@@ -1,11 +1,13 @@
 // PNG snapshots of composed frames through libpng: a frame written as an
-// 8-bit RGB picture in the PC palette, and any PNG read back as RGB pixels
-// (for comparing a snapshot with a picture taken elsewhere).
+// 8-bit RGB picture in the PC palette (a file, or bytes in memory as a
+// palette picture for the kitty graphics protocol), and any PNG read back
+// as RGB pixels (for comparing a snapshot with a picture taken elsewhere).
 #pragma once
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/frame.h"
@@ -31,7 +33,14 @@ bool WritePngSnapshot(const Frame& frame, FILE* file);
 // never followed) and then renamed over path; false when it cannot.
 bool ReplaceWithPngSnapshot(const Frame& frame, const std::string& path);
 
+// The frame as the bytes of a PNG picture with the 16 PC colours as its
+// palette; empty when libpng fails.
+std::string EncodePng(const Frame& frame);
+
 // Reads a PNG file of any colour type as RGB; nullopt when it cannot.
 std::optional<RgbPicture> ReadPng(const std::string& path);
+
+// Reads PNG bytes of any colour type as RGB; nullopt when it cannot.
+std::optional<RgbPicture> DecodePng(std::string_view bytes);
 
 }  // namespace corvan

@@ -1,5 +1,7 @@
 // Sixel images of composed frames, through libsixel: the frame in the PC
-// palette as one DCS sixel sequence, and that sequence read back again.
+// palette as one DCS sixel sequence; the changes from one frame to the next
+// as an image whose unchanged pixels are transparent, so that the terminal
+// keeps what it shows there; and a sequence read back again.
 #pragma once
 
 #include <optional>
@@ -15,16 +17,34 @@ namespace corvan {
 // palette.
 std::string EncodeSixel(const Frame& frame);
 
-// The bytes that show the frame at the terminal's top-left corner, scaled
-// to fill 80x25 cells of cell_width x cell_height pixels, with sixel
-// scrolling turned off while the image is drawn and the cursor kept.
+// The pixels of next that differ from shown (a frame of the same size) as
+// one sixel sequence from the top-left corner to the last changed pixel;
+// the others are left transparent (no colour register paints them), which
+// the image's header tells the terminal. Empty when nothing changed.
+std::string EncodeSixelChanges(const Frame& shown, const Frame& next);
+
+// The bytes that show a sixel image at the terminal's top-left corner,
+// with sixel scrolling turned off while it is drawn and the cursor kept.
+std::string SixelAtTopLeft(std::string_view sixel);
+
+// The bytes that bring the terminal from showing shown (nullptr: nothing,
+// or a frame of another size) to showing next, both at the terminal's
+// size: the whole frame, or only its changed pixels; empty when nothing
+// changed.
+std::string SixelUpdateSequence(const Frame* shown, const Frame& next);
+
+// The whole frame shown at the top-left corner, scaled to fill 80x25
+// cells of cell_width x cell_height pixels.
 std::string SixelFrameSequence(const Frame& frame, int cell_width, int cell_height);
 
-// A decoded sixel image: one RGB colour per pixel.
+// A decoded sixel image: one RGB colour per pixel, and the colour register
+// of each pixel (registers 0-15 hold the PC colours; where the image left a
+// pixel unpainted the decoder gives a register beyond them).
 struct SixelPicture {
   int width = 0;
   int height = 0;
   std::vector<Rgb> pixels;
+  std::vector<uint8_t> registers;
 };
 
 // Decodes a sixel sequence; nullopt when libsixel cannot read it.

@@ -1,6 +1,7 @@
-// The terminal host's graphics modes: the choice between sixel and braille,
-// the sixel image of each changed frame, the braille art drawn through
-// ncursesw, and the PNG snapshot named by CORVAN_SNAPSHOT.
+// The terminal host's graphics modes: the choice between kitty graphics,
+// sixel and braille, the image of each changed frame (only the changes
+// once the terminal shows a frame), the braille art drawn through ncursesw,
+// and the PNG snapshot named by CORVAN_SNAPSHOT.
 #include <curses.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "console/cp437.h"
 #include "host/braille_art.h"
 #include "host/font_file.h"
+#include "host/kitty_image.h"
 #include "host/png_snapshot.h"
 #include "host/sixel_image.h"
 #include "host/terminal_host.h"
@@ -27,8 +29,8 @@ constexpr int kDefaultCellHeight = 14;
 
 }  // namespace
 
-// Chooses sixel or braille the first time the terminal starts; sixel needs
-// the console font as well. The terminal is asked only when the run starts
+// Chooses kitty graphics, sixel or braille the first time the terminal
+// starts; the images need the console fonts as well. The terminal is asked only when the run starts
 // in a graphics mode: a run that starts in text mode never leaves it.
 void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   if (graphics_chosen_) return;
@@ -62,7 +64,12 @@ void TerminalHost::DrawGraphics(Screen& screen) {
   }
   const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
   const Frame frame = ComposeFrame(screen, *font);
-  if (!sent_frame_ || !(*sent_frame_ == frame)) SendSixelFrame(frame);
+  if (graphics_kind_ == GraphicsKind::kKitty) {
+    SendImageBytes(KittyFrameSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame));
+    sent_frame_ = frame;
+  } else {
+    SendSixelFrame(frame);
+  }
 }
 
 // Draws every damaged row (all rows when pixels changed) as braille art,
@@ -84,7 +91,16 @@ void TerminalHost::DrawBraille(Screen& screen) {
   doupdate();
 }
 
-// Sends a frame as one sixel image sized to the terminal's cells.
+// Writes image bytes after what ncurses has buffered.
+void TerminalHost::SendImageBytes(const std::string& bytes) {
+  if (bytes.empty()) return;
+  std::fflush(stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+// Sends a frame sized to the terminal's cells as one sixel image: the
+// whole of it first, then only the pixels that changed.
 void TerminalHost::SendSixelFrame(const Frame& frame) {
   int cell_width = probe_answer_.cell_width, cell_height = probe_answer_.cell_height;
   winsize size{};
@@ -96,16 +112,18 @@ void TerminalHost::SendSixelFrame(const Frame& frame) {
     cell_width = kDefaultCellWidth;
     cell_height = kDefaultCellHeight;
   }
-  const std::string bytes = SixelFrameSequence(frame, cell_width, cell_height);
-  std::fflush(stdout);
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-  sent_frame_ = frame;
+  const int width = kColumns * cell_width, height = kRows * cell_height;
+  Frame scaled =
+      width == frame.width && height == frame.height ? frame : ScaleFrame(frame, width, height);
+  SendImageBytes(SixelUpdateSequence(sent_frame_ ? &*sent_frame_ : nullptr, scaled));
+  sent_frame_ = std::move(scaled);
 }
 
-// Forgets the graphics shown so that text mode repaints the whole terminal.
+// Forgets the graphics shown so that text mode repaints the whole terminal;
+// a kitty image is deleted, as the terminal would keep it over the text.
 void TerminalHost::LeaveGraphics() {
   if (!graphics_shown_) return;
+  if (graphics_kind_ == GraphicsKind::kKitty) SendImageBytes(KittyDeleteSequence());
   graphics_shown_ = false;
   sent_frame_.reset();
   clear();

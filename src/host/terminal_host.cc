@@ -194,6 +194,7 @@ void TerminalHost::Shutdown() {
   if (!started_) return;
   started_ = false;
   g_active_host = nullptr;
+  LeaveGraphics();
   curs_set(1);
   endwin();
   std::fflush(stdout);
@@ -304,10 +305,9 @@ void TerminalHost::ReadInput(Screen& screen) {
   while ((kind = get_wch(&key)) != ERR) {
     if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
       too_small_ = LINES < kRows || COLS < kColumns;
+      LeaveGraphics();  // a kitty image would stay over the notice
       clear();
       cursor_shown_ = -1;
-      graphics_shown_ = false;
-      sent_frame_.reset();
       screen.DamageAll();
       Present(screen);
       continue;

@@ -6,13 +6,14 @@
 // until it is resized, and keys typed meanwhile are held back. The terminal
 // starts on the first frame and is restored on every way out: Shutdown, a
 // normal exit, SIGINT, SIGTERM and SIGHUP (exit status 128 + signal), and
-// the fatal signals. The graphics modes are shown as sixel images or as
-// braille art (see terminal_graphics.cc), and CORVAN_SNAPSHOT names a PNG
+// the fatal signals. The graphics modes are shown as kitty graphics, sixel
+// images or braille art (see terminal_graphics.cc), and CORVAN_SNAPSHOT names a PNG
 // file that receives every composed frame shown.
 #pragma once
 
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "console/frame.h"
 #include "host/terminal_probe.h"
@@ -59,6 +60,7 @@ class TerminalHost : public ConsoleHost {
   void ChooseGraphicsOnce(bool graphics_at_start);
   void DrawGraphics(Screen& screen);
   void DrawBraille(Screen& screen);
+  void SendImageBytes(const std::string& bytes);
   void SendSixelFrame(const Frame& frame);
   void LeaveGraphics();
   void WriteSnapshot(const Screen& screen);
@@ -76,6 +78,8 @@ class TerminalHost : public ConsoleHost {
   ProbeAnswer probe_answer_;
   // What the terminal shows of a graphics mode: nothing, art or an image.
   bool graphics_shown_ = false;
+  // The frame the terminal shows as an image (at the terminal's size for
+  // sixel), which the next one is compared with.
   std::optional<Frame> sent_frame_;
 };
 

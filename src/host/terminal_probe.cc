@@ -17,6 +17,9 @@ namespace {
 constexpr int kSixelAttribute = 4;
 // The cell-size report: CSI 6 ; height ; width t.
 constexpr int kCellSizeReport = 6;
+// The kitty graphics reply to the query: G i=31 ; OK.
+constexpr std::string_view kKittyReplyStart = "Gi=31";
+constexpr std::string_view kKittyOk = ";OK";
 
 // Largest parameter value kept; longer runs of digits stop growing there.
 constexpr int kMaxParameter = 65535;
@@ -39,11 +42,20 @@ bool HasDeviceAttributes(std::string_view bytes) { return ParseProbeAnswer(bytes
 
 }  // namespace
 
-// Walks the bytes: CSI sequences are answers, anything else is typed keys.
+// Walks the bytes: CSI sequences and kitty graphics replies (APC G ... ST)
+// are answers, anything else is typed keys.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
   ProbeAnswer answer;
   size_t at = 0;
   while (at < bytes.size()) {
+    if (bytes.compare(at, 2, "\x1b_") == 0) {
+      const size_t end = bytes.find("\x1b\\", at);
+      if (end == std::string_view::npos) break;  // an answer not yet whole
+      const std::string_view body = bytes.substr(at + 2, end - at - 2);
+      if (body.starts_with(kKittyReplyStart) && body.ends_with(kKittyOk)) answer.kitty = true;
+      at = end + 2;
+      continue;
+    }
     if (bytes.compare(at, 2, "\x1b[") != 0) {
       answer.other.push_back(bytes[at++]);
       continue;
@@ -108,9 +120,12 @@ GraphicsKind ChooseGraphics(const char* setting, const char* tmux,
                             const std::function<ProbeAnswer()>& probe) {
   const std::string_view wanted = setting == nullptr ? "auto" : setting;
   if (wanted == "sixel") return GraphicsKind::kSixel;
+  if (wanted == "kitty") return GraphicsKind::kKitty;
   if (wanted == "braille") return GraphicsKind::kBraille;
   if (tmux != nullptr && *tmux != '\0') return GraphicsKind::kBraille;
-  return probe().sixel ? GraphicsKind::kSixel : GraphicsKind::kBraille;
+  const ProbeAnswer answer = probe();
+  if (answer.kitty) return GraphicsKind::kKitty;
+  return answer.sixel ? GraphicsKind::kSixel : GraphicsKind::kBraille;
 }
 
 }  // namespace corvan

@@ -1,9 +1,10 @@
 // Which way a terminal shows the graphics modes. CORVAN_GRAPHICS chooses:
-// "sixel" or "braille" force one; "auto" (or unset, or anything else) asks
-// the terminal once, at start, for its device attributes and cell size, and
-// takes sixel when the attributes name it, braille otherwise and always
-// inside tmux. The question and its answers are plain escape sequences on
-// the terminal's file descriptors, read until a short deadline.
+// "kitty", "sixel" or "braille" force one; "auto" (or unset, or anything
+// else) asks the terminal once, at start, whether it takes kitty graphics
+// (the protocol's own query), for its cell size and its device attributes,
+// and takes kitty graphics when it says OK, sixel when the attributes name
+// it, braille otherwise and always inside tmux. The question and its answers are plain escape
+// sequences on the terminal's file descriptors, read until a short deadline.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@
 
 namespace corvan {
 
-enum class GraphicsKind { kBraille, kSixel };
+enum class GraphicsKind { kBraille, kSixel, kKitty };
 
 // What the terminal said.
 struct ProbeAnswer {
@@ -20,6 +21,8 @@ struct ProbeAnswer {
   bool complete = false;
   // The device attributes list sixel graphics (attribute 4).
   bool sixel = false;
+  // The terminal answered the kitty graphics query with OK.
+  bool kitty = false;
   // The character cell in pixels, when the terminal told it; else 0.
   int cell_width = 0;
   int cell_height = 0;
@@ -27,8 +30,10 @@ struct ProbeAnswer {
   std::string other;
 };
 
-// The question: the cell size in pixels, then the device attributes.
-inline constexpr std::string_view kProbeQuestion = "\x1b[16t\x1b[c";
+// The question: kitty graphics (a query for a 1x1 image, id 31), the cell
+// size in pixels, then the device attributes.
+inline constexpr std::string_view kProbeQuestion =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 
 // Reads the answers out of what the terminal sent.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes);

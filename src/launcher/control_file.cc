@@ -99,6 +99,23 @@ ControlRecord DecodeControlRecord(std::span<const uint8_t, kControlRecordBytes> 
   return record;
 }
 
+// Reads the record's bytes, changes the two of the screen mode, writes
+// them back.
+std::optional<std::string> StoreScreenMode(FileService& files, int16_t screen_mode) {
+  FileError error;
+  std::unique_ptr<OpenFile> file = files.Open(kControlFileName, FileAccess::kUpdate, error);
+  if (!file) return Report(kControlFileName, "open", error);
+  const std::string& name = file->name();
+  ControlRecordBytes bytes{};
+  size_t bytes_read = 0;
+  if (!file->ReadAt(0, bytes, bytes_read, error)) return Report(name, "read", error);
+  if (bytes_read < bytes.size()) return name + ": no whole record to change";
+  PutInt16(bytes, kScreenModeAt, screen_mode);
+  if (!file->WriteAt(0, bytes, error)) return Report(name, "write", error);
+  if (!file->Close(error)) return Report(name, "close", error);
+  return std::nullopt;
+}
+
 // Brings the control file up to date for this run.
 std::optional<std::string> UpdateControlFile(FileService& files, std::string_view today,
                                              std::string_view main_module_text,

@@ -52,4 +52,11 @@ std::optional<std::string> UpdateControlFile(FileService& files, std::string_vie
                                              std::string_view main_module_text,
                                              ControlRecord& record);
 
+// Sets the screen mode setting in the control file's record, as the main
+// module changes settings: under the same lock, one 81-byte write at
+// offset 0, every other byte of the record (and beyond it) as it was. A
+// file without a whole record is left alone. On failure the result is a
+// one-line report naming the file and the reason.
+std::optional<std::string> StoreScreenMode(FileService& files, int16_t screen_mode);
+
 }  // namespace corvan

@@ -1,0 +1,39 @@
+// The bytes a terminal is sent for the split-box animation (the exit
+// screen's longest run of frames): each frame whole, and each frame as its
+// changes, in sixel and in kitty graphics.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/kitty_image.h"
+#include "host/sixel_image.h"
+#include "split_box_frames.h"
+
+// Sums the bytes of every frame sent by encode(shown or nullptr, frame).
+template <typename Encode>
+size_t AnimationBytes(const std::vector<corvan::Frame>& frames, bool by_change, Encode encode) {
+  size_t bytes = 0;
+  const corvan::Frame* shown = nullptr;
+  for (const corvan::Frame& frame : frames) {
+    bytes += encode(by_change ? shown : nullptr, frame).size();
+    shown = &frame;
+  }
+  return bytes;
+}
+
+int main() {
+  const std::vector<corvan::Frame> frames = corvan::SplitBoxFrames();
+  if (frames.empty()) {
+    std::fprintf(stderr, "graphics_bytes: the console fonts are missing\n");
+    return 1;
+  }
+  std::printf("split-box animation, %zu frames of 640x350\n", frames.size());
+  std::printf("%-6s %14s %14s\n", "", "whole frames", "changes only");
+  std::printf("%-6s %14zu %14zu\n", "sixel",
+              AnimationBytes(frames, false, corvan::SixelUpdateSequence),
+              AnimationBytes(frames, true, corvan::SixelUpdateSequence));
+  std::printf("%-6s %14zu %14zu\n", "kitty",
+              AnimationBytes(frames, false, corvan::KittyFrameSequence),
+              AnimationBytes(frames, true, corvan::KittyFrameSequence));
+  return 0;
+}
