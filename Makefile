@@ -4,11 +4,12 @@
 # the program's own for `make run`, those and the packaging tools for
 # `make package`, and everything, the tests' too, for `make test`.
 
-PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev \
-                    libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux
+PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-dev \
+                    libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
+                    libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
 PACKAGING_PACKAGES := dpkg-dev file
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
-                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon man-db
+                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
 # `make fuzz` needs clang with libFuzzer as well.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
@@ -16,7 +17,8 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers
+FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers key_decoder \
+                page_layout
 
 CONFIGURE := cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 

@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "host/exec_switch.h"
 #include "host/posix_files.h"
+#include "host/terminal_check.h"
 #include "host/terminal_host.h"
 #include "launcher/control_file.h"
 #include "launcher/handoff_block.h"
@@ -154,6 +155,11 @@ int16_t StatusForKey(char key) {
 
 int main() {
   using namespace corvan;
+  const std::string problem = TerminalProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "CVMain.ovl: %s\n", problem.c_str());
+    return 1;
+  }
   TerminalHost terminal;
   PosixFiles files;
   Console console(terminal);

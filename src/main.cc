@@ -1,7 +1,9 @@
-// The program the user starts: it wires the Linux hosts to start-up and the
-// screens, runs the session, restores the terminal and reports how it ended.
+// The program the user starts: it checks for a terminal, wires the Linux
+// hosts to start-up and the screens, runs the session, restores the
+// terminal and reports how it ended.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "console/console.h"
 #include "docs/doc_viewer.h"
@@ -9,6 +11,7 @@
 #include "host/exec_switch.h"
 #include "host/posix_files.h"
 #include "host/printer_targets.h"
+#include "host/terminal_check.h"
 #include "host/terminal_host.h"
 #include "launcher/launch.h"
 #include "launcher/start_up.h"
@@ -17,6 +20,12 @@
 #include "screens/welcome_screen.h"
 
 int main() {
+  // Without a usable terminal nothing starts, the control file untouched.
+  const std::string problem = corvan::TerminalProblem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "corvan: %s\n", problem.c_str());
+    return 1;
+  }
   corvan::TerminalHost terminal;
   corvan::PosixFiles files;
   corvan::ExecSwitch program_switch(&terminal);

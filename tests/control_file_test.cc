@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -314,9 +316,9 @@ TEST(ControlFileTest, FailuresAreReportedNamingTheFileAndReason) {
             "Corvan.ctl: cannot write: No space left on device");
 }
 
-// Runs the program in the current folder with no terminal behind it, as an
-// ordinary user even when the tests run as root, and collects what it
-// printed and its exit status.
+// Runs the program in the current folder in a pseudo-terminal of its own,
+// as an ordinary user even when the tests run as root, and collects what
+// reached the terminal, what it printed on stderr and its exit status.
 struct ProgramRun {
   int exit_status = -1;
   std::string out;
@@ -341,15 +343,18 @@ ProgramRun RunProgramUnprivileged() {
   const std::filesystem::path program = copy_folder.path() / "corvan";
   std::filesystem::copy_file(CORVAN_BINARY, program);
   std::filesystem::current_path(copy_folder.previous());
-  int out_pipe[2], err_pipe[2];
-  EXPECT_EQ(pipe(out_pipe), 0);
+  int terminal = -1, terminal_side = -1;
+  EXPECT_EQ(openpty(&terminal, &terminal_side, nullptr, nullptr, nullptr), 0);
+  int err_pipe[2];
   EXPECT_EQ(pipe(err_pipe), 0);
   const pid_t child = fork();
   if (child == 0) {
-    dup2(out_pipe[1], STDOUT_FILENO);
+    setsid();
+    ioctl(terminal_side, TIOCSCTTY, 0);
+    dup2(terminal_side, STDIN_FILENO);
+    dup2(terminal_side, STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    const int null_in = open("/dev/null", O_RDONLY);
-    dup2(null_in, STDIN_FILENO);
+    setenv("TERM", "xterm-256color", 1);
     if (geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(120);
@@ -357,12 +362,12 @@ ProgramRun RunProgramUnprivileged() {
     execl(program.c_str(), "corvan", static_cast<char*>(nullptr));
     _exit(121);
   }
-  close(out_pipe[1]);
+  close(terminal_side);
   close(err_pipe[1]);
   ProgramRun run;
-  run.out = ReadAll(out_pipe[0]);
   run.err = ReadAll(err_pipe[0]);
-  close(out_pipe[0]);
+  run.out = ReadAll(terminal);  // up to EIO once the program has gone
+  close(terminal);
   close(err_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);

@@ -1,8 +1,10 @@
 // Printing through a real CUPS scheduler. The test starts its own cupsd,
 // with its configuration, spool and socket in a temporary folder and raw
 // queues whose backend appends each job to a file, sets CUPS_SERVER to it,
-// and checks the bytes that arrive, the not-ready checks for stopped,
-// refusing and unknown queues, and a scheduler that has gone away.
+// and checks the bytes that arrive (raw jobs for cups-raw, PDF documents
+// for cups), the not-ready checks for stopped, refusing and unknown queues,
+// and a scheduler that has gone away.
+#include <cups/cups.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,13 +21,18 @@
 #include "docs/print_jobs.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
+#include "host/pdf_printer.h"
 #include "host/printer_targets.h"
+#include "pdf_text.h"
+#include "print/sheet_layout.h"
 
 namespace corvan {
 namespace {
 
 namespace fs = std::filesystem;
 using corvan::testing::DocsRun;
+using corvan::testing::PdfGridPages;
+using corvan::testing::PdfReadsBackAs;
 using corvan::testing::ReadWholeFile;
 using corvan::testing::ScreenRow;
 using corvan::testing::WriteFile;
@@ -34,11 +41,12 @@ constexpr char kCupsd[] = "/usr/sbin/cupsd";
 constexpr auto kPatience = std::chrono::seconds(20);
 
 // The backend: appends the job's document (or its input) to the file the
-// device URI names.
+// device URI names, and the document's format to that file's ".types".
 constexpr char kBackend[] = R"(#!/bin/sh
 [ $# -eq 0 ] && exit 0
 out="${DEVICE_URI#capture:}"
 if [ $# -ge 6 ]; then cat "$6" >> "$out"; else cat >> "$out"; fi
+echo "$CONTENT_TYPE" >> "$out.types"
 )";
 
 // Waits until done() holds or patience runs out; real time, since the
@@ -53,8 +61,8 @@ bool WaitFor(Done done) {
   return true;
 }
 
-// A private CUPS scheduler with four raw queues: "Raw" (the default),
-// "Other", "Stopped" and "Refusing".
+// A private CUPS scheduler with raw queues: "Raw" (the default), "Other",
+// "Pdf", "Text", "Again", "Stopped" and "Refusing".
 class CupsServer {
  public:
   CupsServer() {
@@ -117,6 +125,9 @@ class CupsServer {
     };
     queue("Raw", "Idle", "Yes");
     queue("Other", "Idle", "Yes");
+    queue("Pdf", "Idle", "Yes");
+    queue("Text", "Idle", "Yes");
+    queue("Again", "Idle", "Yes");
     queue("Stopped", "Stopped", "Yes");
     queue("Refusing", "Idle", "No");
   }
@@ -182,15 +193,75 @@ TEST_F(CupsPrinterTest, TheDefaultQueueTakesTheRegistrationForm) {
   EXPECT_EQ(ReadWholeFile(output), expected);
 }
 
+TEST_F(CupsPrinterTest, TheCupsTargetSendsEachJobAsOnePdf) {
+  setenv("PAPERSIZE", "letter", 1);
+  DocsRun run("B ");
+  WriteFile("Read.me", "Read me.\r\n");
+  WriteFile("Corvan.Doc", std::string("The manual,\r\nwith \xc9\xcd\xbb and \x9c.\r\n"));
+  const std::unique_ptr<PrinterPort> printer = MakePrinterTarget("cups:Pdf");
+  run.program.printer = printer.get();
+  EXPECT_EQ(DocPrint(run.program), NextStep::WelcomeScreen);
+  EXPECT_EQ(ScreenRow(run.console.screen(), 16),
+            "              Printout of Documentation appears to be Successful!");
+  const std::string output = server_->Output("Pdf").string();
+  EXPECT_TRUE(WaitFor([&] { return ReadWholeFile(output + ".types") == "application/pdf\n"; }))
+      << ReadWholeFile(output + ".types");
+  EXPECT_TRUE(ReadWholeFile(output).starts_with("%PDF-"));
+  const std::string capture =
+      "\x1by\r\nRead me.\r\n\f\r\nThe manual,\r\nwith \xc9\xcd\xbb and \x9c.\r\n\f\r\n";
+  EXPECT_TRUE(PdfReadsBackAs(output, capture, LayOutSheet(612, 792)));
+  EXPECT_EQ(PdfGridPages(output, LayOutSheet(612, 792))[1], "\nThe manual,\nwith ╔═╗ and £.\n");
+  unsetenv("PAPERSIZE");
+}
+
+TEST_F(CupsPrinterTest, AFailedPdfJobLeavesTheNextOneWhole) {
+  CupsPdfPrinter printer("Again", LayOutSheet(612, 792));
+  cupsSetServer("/nonexistent/cups.sock");  // the scheduler cannot be reached
+  printer.BeginJob();
+  printer.Send("lost\r\n");
+  printer.EndJob();
+  EXPECT_EQ(printer.Status(), kPrinterIoError);
+
+  cupsSetServer(server_->socket().c_str());
+  printer.BeginJob();
+  printer.Send("printed\r\n");
+  EXPECT_EQ(printer.Status(), 0);
+  printer.EndJob();
+  const std::string output = server_->Output("Again").string();
+  EXPECT_TRUE(WaitFor([&] { return !ReadWholeFile(output + ".types").empty(); }));
+  EXPECT_EQ(PdfGridPages(output, LayOutSheet(612, 792)), std::vector<std::string>{"printed\n"});
+}
+
+TEST_F(CupsPrinterTest, TheCupsRawTargetSendsThePrinterBytes) {
+  DocsRun recorded(" ");
+  RegistrationFormPrint(recorded.program);
+  const std::string expected = recorded.printer.bytes();
+
+  DocsRun run(" ");
+  const std::unique_ptr<PrinterPort> printer = MakePrinterTarget("cups-raw:Text");
+  run.program.printer = printer.get();
+  EXPECT_EQ(RegistrationFormPrint(run.program), NextStep::TitleScreen);
+  const std::string output = server_->Output("Text").string();
+  EXPECT_TRUE(WaitFor([&] { return !ReadWholeFile(output + ".types").empty(); }));
+  EXPECT_EQ(ReadWholeFile(output + ".types"), "application/vnd.cups-raw\n");
+  EXPECT_EQ(ReadWholeFile(output), expected);
+}
+
 TEST_F(CupsPrinterTest, QueuesThatCannotTakeAJobAreNotReady) {
   for (const char* queue : {"Stopped", "Refusing", "NoSuchQueue"}) {
     CupsPrinter printer(queue);
     EXPECT_TRUE(printer.NotReady()) << queue;
     EXPECT_EQ(printer.Status(), kPrinterIoError) << queue;
+    CupsPdfPrinter pdf_printer(queue, LayOutSheet(612, 792));
+    EXPECT_TRUE(pdf_printer.NotReady()) << queue;
+    EXPECT_EQ(pdf_printer.Status(), kPrinterIoError) << queue;
   }
   CupsPrinter ready("Other");
   EXPECT_FALSE(ready.NotReady());
   EXPECT_EQ(ready.Status(), 0);
+  CupsPdfPrinter pdf_ready("Other", LayOutSheet(612, 792));
+  EXPECT_FALSE(pdf_ready.NotReady());
+  EXPECT_EQ(pdf_ready.Status(), 0);
 }
 
 // Runs last in the suite: it stops the scheduler.

@@ -60,15 +60,6 @@ constexpr const char* kToExit = "CORVAN_HANDOFF=96,17:00:00,0";
 // Sixel colour registers hold percentages: a colour may be a step or two off.
 constexpr int kColourSlack = 3;
 
-// Writes a control file whose screen mode setting is mode.
-void WriteControlFile(int16_t mode) {
-  ControlRecord record = DefaultControlRecord("12-12-2026", "");
-  record.screenMode = mode;
-  const ControlRecordBytes bytes = EncodeControlRecord(record);
-  std::ofstream("Corvan.ctl", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // Starts a program with extra environment entries; its output goes to log.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const std::string& log, int keep_fd = -1) {
@@ -225,7 +216,7 @@ class XtermRun {
 
 TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   XtermRun xterm(kToTitle);
   if (!xterm.display_started()) {
     GTEST_SKIP() << "the X display (Xvfb) could not start: " << testing::ReadWholeFile("xvfb.log");
@@ -247,7 +238,7 @@ TEST(XtermSixelTest, TheTitleScreenInMode9MatchesItsSnapshot) {
 
 TEST(XtermSixelTest, TheExitScreenInMode9BuiltFromChangesMatchesItsSnapshot) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   XtermRun xterm(kToExit);
   if (!xterm.display_started()) GTEST_SKIP() << "the X display (Xvfb) could not start";
   // The effect is drawn in many frames, each sent as its changes only; the
@@ -295,7 +286,7 @@ Screen TextModeTitleScreen() {
 
 TEST(XtermSixelTest, TextModeDoubleLinesInTheSnapshotAreDoubleAsInTheTerminal) {
   testing::TempFolder folder;
-  WriteControlFile(0);
+  testing::WriteControlFile(0);
   const Screen model = TextModeTitleScreen();
   // The frame's double lines: across (═) and up and down (║).
   std::vector<std::pair<int, int>> across, up_and_down;
@@ -346,7 +337,7 @@ bool ReadUntil(int master, std::string& output,
 class KittyGraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteControlFile(9);
+    testing::WriteControlFile(9);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -448,14 +439,32 @@ TEST_F(KittyGraphicsTest, AResizeTooSmallDeletesTheImageUnderTheNotice) {
   small.ws_col = 60;
   ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &small), 0);
   ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
-    return out.find("to at least 80x25.") != std::string::npos;
+    return out.find("The screen needs 80x25.") != std::string::npos;
   })) << output_.substr(output_.size() - std::min<size_t>(output_.size(), 400));
   const size_t deleted_at = output_.find(KittyDeleteSequence(), image_at);
   ASSERT_NE(deleted_at, std::string::npos);
-  EXPECT_LT(deleted_at, output_.find("to at least 80x25."));
+  EXPECT_LT(deleted_at, output_.find("The screen needs 80x25."));
   kill(pid_, SIGTERM);
   const int status = ReadToTheEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM);
+}
+
+// The switch keeps the title screen's image up while the main module
+// starts (the terminal stays in the program's screen); the main module's
+// first frame deletes it.
+TEST_F(KittyGraphicsTest, TheImageStaysUpUntilTheMainModuleDrawsOverIt) {
+  std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder_.path() / "CVMain.ovl");
+  const size_t image_at = output_.find("\x1b_Ga=T");
+  ASSERT_NE(image_at, std::string::npos);
+  ASSERT_EQ(write(master_, "x", 1), 1);
+  ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
+    return out.find("Main Module (stand-in)") != std::string::npos;
+  })) << output_.substr(image_at);
+  const size_t shown_at = output_.find("Main Module (stand-in)", image_at);
+  const size_t deleted_at = output_.find(KittyDeleteSequence(), image_at);
+  ASSERT_NE(deleted_at, std::string::npos);
+  EXPECT_LT(deleted_at, shown_at);
+  EXPECT_EQ(output_.find("\x1b[?1049l", image_at), std::string::npos) << "the screen was left";
 }
 
 // A tmux server of its own with one 80x25 window running the program.
@@ -496,7 +505,7 @@ std::string Repeat(const char* glyph, int count) {
 
 TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   TmuxSession tmux(folder.path().string(), kToTitle);
   const auto rows = tmux.RowsOnceRowHolds(14, "Press any Key to Begin");
   ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");
@@ -508,7 +517,7 @@ TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
 
 TEST(TmuxBrailleTest, TheExitScreenShowsItsEffectWithTheTimeReport) {
   testing::TempFolder folder;
-  WriteControlFile(9);
+  testing::WriteControlFile(9);
   TmuxSession tmux(folder.path().string(), kToExit);
   const auto rows = tmux.RowsOnceRowHolds(23, "Time spent in CV-MBY (HH:MM:SS):");
   ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -74,6 +75,14 @@ class SessionTest : public ::testing::Test {
     return at == std::string::npos ? "" : text.substr(at + label.size(), 8);
   }
 
+  // Starts the program and goes on to the title screen.
+  static void StartAtTheTitleScreen(TerminalSession& session, const std::filesystem::path& folder) {
+    session.Start(folder);
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.Type("b");
+    ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  }
+
   testing::TempFolder folder_;
 };
 
@@ -129,10 +138,7 @@ TEST_F(SessionTest, WholeSessionCountsFromTheFirstStart) {
 
 TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
   TerminalSession session(kFullRows, kFullColumns);
-  session.Start(folder_.path());
-  ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
-  session.Type("b");
-  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  ASSERT_NO_FATAL_FAILURE(StartAtTheTitleScreen(session, folder_.path()));
   session.Type("x");
   ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(1));
@@ -145,6 +151,32 @@ TEST_F(SessionTest, AMissingMainModuleEndsTheRunWithAReport) {
   EXPECT_EQ(row24, " Please Wait ") << last.Text();
   const std::string text = session.Shot().Text();
   EXPECT_TRUE(Contains(text, "corvan: cannot start CVMain.ovl: No such file or directory")) << text;
+}
+
+// A main module that takes its time: the front-end's last screen, with
+// " Please Wait ", stays up meanwhile (the terminal never leaves the
+// program's screen), and the terminal's line modes are the user's.
+TEST_F(SessionTest, PleaseWaitStaysUpWhileTheMainModuleStarts) {
+  const std::filesystem::path slow = folder_.path() / "CVMain.ovl";
+  std::ofstream(slow) << "#!/bin/sh\nexec sleep 60\n";
+  std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
+  TerminalSession session(kFullRows, kFullColumns);
+  ASSERT_NO_FATAL_FAILURE(StartAtTheTitleScreen(session, folder_.path()));
+  session.Type("x");
+  ASSERT_TRUE(session.PumpUntil([&] {
+    termios modes{};
+    return tcgetattr(session.master(), &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+  })) << "the terminal was not handed over";
+  ASSERT_TRUE(session.PumpUntilQuiet());
+  EXPECT_FALSE(session.Exited()) << ExitDescription(session.wait_status());
+  EXPECT_TRUE(session.alternate_screen());
+  EXPECT_FALSE(session.alternate_screen_at_exit().has_value()) << "the screen went away";
+  ExpectLineModesRestored(session);
+  std::string row24;
+  const ScreenShot shot = session.Shot();
+  for (int column = 33; column < 46; ++column) AppendUtf8(shot.Char(23, column), row24);
+  EXPECT_EQ(row24, " Please Wait ") << shot.Text();
+  EXPECT_TRUE(Contains(shot.Text(), "Press any Key to Begin"));
 }
 
 TEST_F(SessionTest, TheMainModulesKeyCyclesTheScreenMode) {

@@ -219,7 +219,14 @@ TEST(TerminalProbeTest, ReadsTheAnswers) {
       {"attribute 4 must be a whole number", "\x1b[?64;14;44c", true, false, 0, 0, ""},
       {"the service class is not an attribute", "\x1b[?4;1c", true, false, 0, 0, ""},
       {"nothing", "", false, false, 0, 0, ""},
-      {"cut short", "\x1b[6;16;9t\x1b[?63;4", false, false, 9, 16, ""},
+      {"cut short", "\x1b[6;16;9t\x1b[?63;4", false, false, 9, 16, "\x1b[?63;4"},
+      {"a huge cell is no answer", "\x1b[6;100000;100000t\x1b[?62c", true, false, 0, 0, ""},
+      {"ten digits do not overflow", "\x1b[6;4294967310;8t", false, false, 0, 0, ""},
+      {"too small a cell", "\x1b[6;14;3t", false, false, 0, 0, ""},
+      {"the largest cell believed", "\x1b[6;64;4t", false, false, 4, 64, ""},
+      {"strings and other reports are not keys",
+       "\x1b_Gi=31;OK\x1b\\\x1b]11;rgb:0/0/0\x07\x1b[8;24;80t\x1b[?63;4c", true, true, 0, 0, ""},
+      {"an arrow, then an answer cut off", "a\x1b[A\x1b[?6", false, false, 0, 0, "a\x1b[A\x1b[?6"},
       {"keys typed meanwhile",
        "ab\x1b[?63;4c"
        "c",
@@ -248,7 +255,7 @@ TEST(TerminalProbeTest, ReadsTheKittyGraphicsReply) {
       {"an error reply", "\x1b_Gi=31;EINVAL:bad format\x1b\\\x1b[?62;4c", false, true, ""},
       {"another image's reply", "\x1b_Gi=7;OK\x1b\\\x1b[?62c", false, true, ""},
       {"no reply", "\x1b[?62;4c", false, true, ""},
-      {"the reply cut short", "\x1b_Gi=31;O", false, false, ""},
+      {"the reply cut short", "\x1b_Gi=31;O", false, false, "\x1b_Gi=31;O"},
       {"keys around the reply", "q\x1b_Gi=31;OK\x1b\\b\x1b[?62c", true, true, "qb"},
   };
   for (const Case& c : cases) {

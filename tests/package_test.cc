@@ -2,8 +2,9 @@
 // CTest fixture package_build), unpacked into a scratch root, and its `corvan` command run in a
 // pseudo-terminal from an empty folder with an empty home. Also: the
 // declared dependencies cover every shared library the installed programs
-// load and name nothing only the tests need, and the manual page renders
-// without warnings and names every variable the program reads.
+// load and name nothing only the tests need, the manual pages render without
+// warnings and name every variable the program reads, and the installed
+// converter makes a PDF.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -137,8 +138,9 @@ TEST_F(PackageTest, IsNamedAndVersionedForTheMachine) {
 
 TEST_F(PackageTest, InstallsEachPieceInItsPlace) {
   for (const char* path :
-       {"usr/bin/corvan", "usr/libexec/corvan/corvan", "usr/libexec/corvan/CVMain.ovl",
-        "usr/share/corvan/Corvan.Doc", "usr/share/corvan/Read.me", "usr/share/man/man1/corvan.1.gz",
+       {"usr/bin/corvan", "usr/bin/corvan-prn2pdf", "usr/libexec/corvan/corvan",
+        "usr/libexec/corvan/CVMain.ovl", "usr/share/corvan/Corvan.Doc", "usr/share/corvan/Read.me",
+        "usr/share/man/man1/corvan.1.gz", "usr/share/man/man1/corvan-prn2pdf.1.gz",
         "usr/share/doc/corvan/README.md", "usr/share/doc/corvan/copyright"}) {
     EXPECT_TRUE(fs::is_regular_file(root() / path)) << path;
   }
@@ -153,21 +155,28 @@ TEST_F(PackageTest, DependsOnWhatTheProgramsLoadAndNothingTestOnly) {
        Lines(std::regex_replace(depends, std::regex("\\s*[,|]\\s*"), "\n"))) {
     named.insert(entry.substr(0, entry.find_first_of(" (")));
   }
-  EXPECT_TRUE(named.contains("console-setup-linux")) << depends;  // the PC fonts, read at run time
+  // The fonts, read at run time: the PC's for the graphics modes, DejaVu for PDF.
+  for (const char* fonts : {"console-setup-linux", "fonts-dejavu-core"}) {
+    EXPECT_TRUE(named.contains(fonts)) << depends;
+  }
 
   std::set<std::string> loaded;
-  for (const char* program :
-       {"usr/bin/corvan", "usr/libexec/corvan/corvan", "usr/libexec/corvan/CVMain.ovl"}) {
+  std::vector<fs::path> programs;
+  for (const char* folder : {"usr/bin", "usr/libexec/corvan"}) {
+    for (const auto& entry : fs::directory_iterator(root() / folder)) programs.push_back(entry);
+  }
+  ASSERT_GE(programs.size(), 4u);
+  for (const fs::path& program : programs) {
     // The libraries it names itself, found where the loader finds them.
     std::set<std::string> needed;
-    const CommandResult dynamic = RunCommand("readelf -d " + Quoted(root() / program));
+    const CommandResult dynamic = RunCommand("readelf -d " + Quoted(program));
     ASSERT_EQ(dynamic.exit_status, 0) << program;
     const std::regex needed_entry(R"(\(NEEDED\).*\[(.+)\])");
     for (const std::string& line : Lines(dynamic.output)) {
       std::smatch match;
       if (std::regex_search(line, match, needed_entry)) needed.insert(match[1]);
     }
-    const CommandResult resolved = RunCommand("ldd " + Quoted(root() / program));
+    const CommandResult resolved = RunCommand("ldd " + Quoted(program));
     const std::regex resolved_entry(R"(^\s*(\S+) => (/\S+))");
     for (const std::string& line : Lines(resolved.output)) {
       std::smatch match;
@@ -249,16 +258,28 @@ TEST_F(PackageTest, AFolderWithItsOwnControlFileIsUsedAsItIs) {
   EXPECT_TRUE(fs::is_empty(home_));
 }
 
-TEST_F(PackageTest, TheManualPageRendersCleanAndNamesEveryVariable) {
-  const fs::path page = root() / "usr/share/man/man1/corvan.1.gz";
-  const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
-                                            Quoted(page) + " 2>&1 >/dev/null");
-  EXPECT_EQ(warnings.exit_status, 0);
-  EXPECT_EQ(warnings.output, "");
-  EXPECT_EQ(RunCommand("lexgrog " + Quoted(page)).exit_status, 0);
+// Every installed manual page renders without a warning and has a NAME
+// line that the manual page index can read.
+TEST_F(PackageTest, EveryManualPageRendersClean) {
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(root() / "usr/share/man/man1")) {
+    ++pages;
+    const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                              Quoted(entry.path()) + " 2>&1 >/dev/null");
+    EXPECT_EQ(warnings.exit_status, 0) << entry.path();
+    EXPECT_EQ(warnings.output, "") << entry.path();
+    EXPECT_EQ(RunCommand("lexgrog " + Quoted(entry.path())).exit_status, 0) << entry.path();
+    const std::string text =
+        RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + Quoted(entry.path())).output;
+    EXPECT_NE(text.find("corvan " CORVAN_VERSION), std::string::npos) << entry.path();
+  }
+  EXPECT_GE(pages, 2);
+}
 
+// The manual page names every CORVAN_ variable that the program reads or sets.
+TEST_F(PackageTest, TheManualPageNamesEveryVariable) {
+  const fs::path page = root() / "usr/share/man/man1/corvan.1.gz";
   const std::string text = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + Quoted(page)).output;
-  EXPECT_NE(text.find("corvan " CORVAN_VERSION), std::string::npos);
   const std::regex variable("\"(CORVAN_[A-Z_]+)\"");
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(CORVAN_SOURCE_DIR) / "src")) {
     if (!entry.is_regular_file()) continue;
@@ -270,6 +291,19 @@ TEST_F(PackageTest, TheManualPageRendersCleanAndNamesEveryVariable) {
           << ") is not in the manual page";
     }
   }
+}
+
+// The installed converter finds its font: a capture file becomes a PDF
+// whose text reads back.
+TEST_F(PackageTest, TheInstalledConverterMakesAPdfOfACaptureFile) {
+  testing::WriteFile((work_ / "LPT1-20260102-030405.prn").string(),
+                     "\x1by\r\nInvestments at a glance\r\n\f\r\n");
+  const CommandResult converted = RunCommand(Quoted(root() / "usr/bin/corvan-prn2pdf") + " " +
+                                             Quoted(work_ / "LPT1-20260102-030405.prn") + " 2>&1");
+  ASSERT_EQ(converted.exit_status, 0) << converted.output;
+  const std::string text =
+      RunCommand("pdftotext " + Quoted(work_ / "LPT1-20260102-030405.pdf") + " -").output;
+  EXPECT_NE(text.find("Investments at a glance"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -17,36 +17,18 @@
 #include "docs/printer_channel.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
+#include "host/pdf_printer.h"
+#include "printout_folder.h"
 
 namespace corvan {
 namespace {
 
 using corvan::testing::DocsRun;
+using corvan::testing::FixedTime;
+using corvan::testing::FolderNames;
 using corvan::testing::ReadWholeFile;
 using corvan::testing::ScreenRow;
 using corvan::testing::WriteFile;
-
-// 2026-01-02 03:04:05, local time.
-std::tm FixedTime() {
-  std::tm time{};
-  time.tm_year = 126;
-  time.tm_mon = 0;
-  time.tm_mday = 2;
-  time.tm_hour = 3;
-  time.tm_min = 4;
-  time.tm_sec = 5;
-  return time;
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Runs one job of the given bytes, sent in pieces.
 void PrintJob(PrinterPort& printer, const std::vector<std::string>& pieces) {
@@ -134,18 +116,23 @@ TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {
     const char* kind;
   };
   const std::vector<Case> cases = {
-      {nullptr, "capture"},   {"dir:", "capture"},
-      {"dir:out", "capture"}, {"file:/dev/lp0", "file"},
-      {"cups", "cups"},       {"cups:Office", "cups"},
-      {"file:", "none"},      {"cups:", "none"},
-      {"lpt1", "none"},       {"", "none"},
+      {nullptr, "capture"},     {"dir:", "capture"},
+      {"dir:out", "capture"},   {"file:/dev/lp0", "file"},
+      {"pdf:", "pdf"},          {"pdf:out", "pdf"},
+      {"cups", "cups-pdf"},     {"cups:Office", "cups-pdf"},
+      {"cups-raw", "cups-raw"}, {"cups-raw:Office", "cups-raw"},
+      {"file:", "none"},        {"cups:", "none"},
+      {"cups-raw:", "none"},    {"pdf", "none"},
+      {"lpt1", "none"},         {"", "none"},
   };
   for (const Case& c : cases) {
     const std::unique_ptr<PrinterPort> printer = MakePrinterTarget(c.value);
     std::string kind = "none";
     if (dynamic_cast<CapturePrinter*>(printer.get())) kind = "capture";
     if (dynamic_cast<FilePrinter*>(printer.get())) kind = "file";
-    if (dynamic_cast<CupsPrinter*>(printer.get())) kind = "cups";
+    if (dynamic_cast<CupsPrinter*>(printer.get())) kind = "cups-raw";
+    if (dynamic_cast<CupsPdfPrinter*>(printer.get())) kind = "cups-pdf";
+    if (dynamic_cast<PdfPrinter*>(printer.get())) kind = "pdf";
     EXPECT_EQ(kind, c.kind) << (c.value ? c.value : "(unset)");
   }
 }

@@ -184,6 +184,9 @@ inline ::testing::AssertionResult ShowsModel(const ScreenShot& shot, const Scree
          << shot.Text();
 }
 
+// How SIGHUP reaches the program started in a session.
+enum class HangUpSignal { kDelivered, kIgnored, kBlocked };
+
 // The program running in a pseudo-terminal whose output feeds a libvterm
 // terminal. The child is killed and reaped when the session ends early.
 class TerminalSession {
@@ -232,28 +235,67 @@ class TerminalSession {
       const std::string_view name = variable.substr(0, variable.find('='));
       if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
           name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-          name.starts_with("LC_") || Overridden(name, extra_environment)) {
+          name == "TMUX" || name.starts_with("LC_") || Overridden(name, extra_environment)) {
         continue;
       }
       environment.emplace_back(variable);
     }
     environment.emplace_back("TERM=" + std::string(term));
     environment.emplace_back("LANG=C.UTF-8");
-    environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+    // An extra entry takes the place of one of the same name.
+    for (const std::string& extra : extra_environment) {
+      const std::string prefix = extra.substr(0, extra.find('=') + 1);
+      std::erase_if(environment,
+                    [&](const std::string& entry) { return entry.starts_with(prefix); });
+      environment.push_back(extra);
+    }
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
     const std::string folder_name = folder.string();
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
 
+    const HangUpSignal hang_up = hang_up_;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+      if (hang_up == HangUpSignal::kIgnored) signal(SIGHUP, SIG_IGN);
+      if (hang_up == HangUpSignal::kBlocked) {
+        sigset_t hang_up_only;
+        sigemptyset(&hang_up_only);
+        sigaddset(&hang_up_only, SIGHUP);
+        sigprocmask(SIG_BLOCK, &hang_up_only, nullptr);
+      }
       if (chdir(folder_name.c_str()) != 0) _exit(126);
       execve(binary.c_str(), argv, envp.data());
       _exit(127);
     }
     ASSERT_GT(pid_, 0) << "forkpty: " << std::strerror(errno);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
+  }
+
+  // Keeps SIGHUP from the program about to start: ignored, as under nohup,
+  // or blocked, as by a wrapper that keeps it.
+  void KeepHangUpAway(HangUpSignal hang_up) { hang_up_ = hang_up; }
+
+  // While held, what the emulator answers to the program's questions is
+  // dropped, as if it were still on its way.
+  void HoldAnswers(bool held) { answers_held_ = held; }
+
+  // Closes the terminal's master side: the terminal window goes away.
+  void CloseTerminal() {
+    close(master_);
+    master_ = -1;
+    ended_output_ = true;
+  }
+
+  // Waits for the program to end without reading the terminal.
+  bool WaitForExitOnly(milliseconds timeout = kPatience) {
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (!Exited()) {
+      if (Clock::now() >= deadline) return false;
+      usleep(2000);
+    }
+    return true;
   }
 
   // Reads output until done() holds; false when it still fails at the deadline.
@@ -359,6 +401,8 @@ class TerminalSession {
   const std::optional<ScreenShot>& alternate_screen_at_exit() const {
     return alternate_screen_at_exit_;
   }
+  // Every byte the program wrote to the terminal so far.
+  const std::string& output() const { return output_; }
 
  private:
   // True when entries (NAME=value) set the variable name.
@@ -373,6 +417,7 @@ class TerminalSession {
 
   // Reads once, waiting up to timeout; returns the bytes read.
   size_t ReadOnce(milliseconds timeout) {
+    if (master_ < 0) return 0;
     pollfd ready{master_, POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(timeout.count()));
     if (polled <= 0) return 0;
@@ -390,6 +435,7 @@ class TerminalSession {
   // Feeds output to the emulator, taking a shot of the alternate screen
   // just before any sequence that leaves it.
   void Feed(std::string_view bytes) {
+    output_.append(bytes);
     static constexpr std::array<std::string_view, 3> kLeaveAlternate = {"\x1b[?1049l",
                                                                         "\x1b[?1047l", "\x1b[?47l"};
     held_back_.append(bytes);
@@ -430,6 +476,7 @@ class TerminalSession {
   // Answers the emulator gives (to status queries) go back to the program.
   static void OnTerminalOutput(const char* bytes, size_t length, void* user) {
     auto* session = static_cast<TerminalSession*>(user);
+    if (session->answers_held_ || session->master_ < 0) return;
     [[maybe_unused]] ssize_t ignored = write(session->master_, bytes, length);
   }
 
@@ -451,6 +498,9 @@ class TerminalSession {
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
   std::string held_back_;
+  std::string output_;
+  HangUpSignal hang_up_ = HangUpSignal::kDelivered;
+  bool answers_held_ = false;
   std::optional<ScreenShot> alternate_screen_at_exit_;
 };
 
@@ -484,13 +534,18 @@ inline std::string ExitWith(int exit_status) {
 
 // The terminal is as the program found it: main screen, cursor shown, and
 // the line discipline echoing and editing lines again.
-inline void ExpectTerminalRestored(const TerminalSession& session) {
-  EXPECT_FALSE(session.alternate_screen()) << "left in the alternate screen";
-  EXPECT_TRUE(session.Shot().cursor_visible) << "cursor left hidden";
+// The line discipline echoes and edits lines again.
+inline void ExpectLineModesRestored(const TerminalSession& session) {
   termios modes{};
   ASSERT_EQ(tcgetattr(session.master(), &modes), 0) << std::strerror(errno);
   EXPECT_TRUE(modes.c_lflag & ECHO) << "echo left off";
   EXPECT_TRUE(modes.c_lflag & ICANON) << "canonical mode left off";
+}
+
+inline void ExpectTerminalRestored(const TerminalSession& session) {
+  EXPECT_FALSE(session.alternate_screen()) << "left in the alternate screen";
+  EXPECT_TRUE(session.Shot().cursor_visible) << "cursor left hidden";
+  ExpectLineModesRestored(session);
 }
 
 inline bool Contains(const std::string& text, std::string_view part) {

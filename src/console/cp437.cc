@@ -2,6 +2,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace corvan {
 namespace {
@@ -41,6 +42,20 @@ constexpr std::array<char16_t, 256> kUnicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The nearest ASCII forms of codes 0-31 and 127-255, sixteen a row; 32-126
+// are themselves.
+constexpr std::string_view kAsciiLow =
+    " oov+++*#o#mfdd*"   // 00: faces, card suits, bullets, note
+    "><|!PS-|^v><L-^v";  // 10: triangles, arrows, pilcrow, section
+constexpr std::string_view kAsciiHigh =
+    "CueaaaaceeeiiiAA"   // 80
+    "EaAooouuyOUcLYPf"   // 90
+    "aiounNao?--//!<>"   // A0
+    "###|++++++|+++++"   // B0: shades and box drawing
+    "++++-++++++++=++"   // C0
+    "+++++++++++#####"   // D0: box drawing and blocks
+    "aBGpSsutFOOd8fen"   // E0: Greek and mathematics
+    "=+><()/~o..vn2# ";  // F0
 }  // namespace
 
 // Encodes a code point in one to four bytes.
@@ -103,6 +118,14 @@ std::string Utf8ToCp437(std::string_view text) {
     out += static_cast<char>(byte);
   }
   return out;
+}
+
+// Looks up the nearest ASCII form.
+char Cp437AsciiForm(uint8_t byte) {
+  if (byte < 0x20) return kAsciiLow[byte];
+  if (byte < 0x7f) return static_cast<char>(byte);
+  if (byte == 0x7f) return '^';
+  return kAsciiHigh[byte - 0x80];
 }
 
 }  // namespace corvan

@@ -14,6 +14,9 @@ char32_t Cp437ToUnicode(uint8_t byte);
 bool UnicodeToCp437(char32_t code_point, uint8_t& byte);
 // Appends one Unicode code point to out as UTF-8.
 void AppendUtf8(char32_t code_point, std::string& out);
+// The nearest ASCII character to a CP437 byte's glyph, for terminals that
+// cannot show the PC glyphs: é is e, ½ is /, a box line is - | or +.
+char Cp437AsciiForm(uint8_t byte);
 // A CP437 string as UTF-8 text.
 std::string Cp437ToUtf8(std::string_view text);
 // A UTF-8 text as CP437 bytes; characters the set lacks become '?'.

@@ -1,4 +1,5 @@
-// The capture-folder, file-or-device and CUPS printer targets.
+// The capture-folder, file-or-device and CUPS printer targets, and the
+// choice of target.
 #include "host/printer_targets.h"
 
 #include <cups/cups.h>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "host/ending_signals.h"
+#include "host/pdf_printer.h"
 
 namespace corvan {
 namespace {
@@ -51,17 +53,26 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-// The capture file name for a time, with a -N suffix from the second try.
-std::string CaptureFileName(const std::tm& time, int attempt) {
+}  // namespace
+
+// The job file's name for a time, with a -N suffix from the second try.
+std::string PrintoutFileName(const std::tm& time, int attempt, std::string_view extension) {
   char name[64];
   std::snprintf(name, sizeof name, "LPT1-%04d%02d%02d-%02d%02d%02d", time.tm_year + 1900,
                 time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
   std::string file_name = name;
   if (attempt > 0) file_name += "-" + std::to_string(attempt);
-  return file_name + ".prn";
+  return file_name.append(extension);
 }
 
-}  // namespace
+// Makes the folder when missing; unusable when it is no folder or cannot
+// take new files.
+bool FolderNotReady(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !std::filesystem::is_directory(folder, error) ||
+         ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
 
 // Reads the local clock.
 std::tm LocalTimeNow() {
@@ -85,12 +96,7 @@ void CapturePrinter::BeginJob() {
 }
 
 // Ready when the folder exists (made if need be) and can take new files.
-bool CapturePrinter::NotReady() {
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  return !std::filesystem::is_directory(folder_, error) ||
-         ::access(folder_.c_str(), W_OK | X_OK) != 0;
-}
+bool CapturePrinter::NotReady() { return FolderNotReady(folder_); }
 
 // An I/O error when the folder is unusable or the job's file failed.
 uint8_t CapturePrinter::Status() {
@@ -104,7 +110,7 @@ bool CapturePrinter::CreateCaptureFile() {
   const std::tm time = now_();
   for (int attempt = 0; attempt <= kMaxCaptureSuffix; ++attempt) {
     const std::string path =
-        (std::filesystem::path(folder_) / CaptureFileName(time, attempt)).string();
+        (std::filesystem::path(folder_) / PrintoutFileName(time, attempt, ".prn")).string();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) return true;
     if (errno != EEXIST) return false;
@@ -237,7 +243,7 @@ uint8_t CupsPrinter::Status() {
   return 0;
 }
 
-// Opens a connection of the job's own and starts one raw document.
+// Opens a connection of the job's own and starts one document.
 bool CupsPrinter::StartJob() {
   job_queue_ = UsableQueue();
   if (job_queue_.empty()) return false;
@@ -246,7 +252,8 @@ bool CupsPrinter::StartJob() {
   if (http_ == nullptr) return false;
   job_id_ = cupsCreateJob(http_, job_queue_.c_str(), "Corvane - Marrowby printout", 0, nullptr);
   if (job_id_ == 0) return false;
-  return cupsStartDocument(http_, job_queue_.c_str(), job_id_, "LPT1", CUPS_FORMAT_RAW, 1) ==
+  const char* format = format_ == CupsFormat::kPdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+  return cupsStartDocument(http_, job_queue_.c_str(), job_id_, "LPT1", format, 1) ==
          HTTP_STATUS_CONTINUE;
 }
 
@@ -296,9 +303,17 @@ std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
   if (text.starts_with("file:") && text.size() > 5) {
     return std::make_unique<FilePrinter>(after("file:"));
   }
-  if (text == "cups") return std::make_unique<CupsPrinter>("");
+  if (text.starts_with("pdf:")) {
+    const std::string folder = after("pdf:");
+    return std::make_unique<PdfPrinter>(folder.empty() ? "printouts" : folder);
+  }
+  if (text == "cups") return std::make_unique<CupsPdfPrinter>("");
   if (text.starts_with("cups:") && text.size() > 5) {
-    return std::make_unique<CupsPrinter>(after("cups:"));
+    return std::make_unique<CupsPdfPrinter>(after("cups:"));
+  }
+  if (text == "cups-raw") return std::make_unique<CupsPrinter>("");
+  if (text.starts_with("cups-raw:") && text.size() > 9) {
+    return std::make_unique<CupsPrinter>(after("cups-raw:"));
   }
   return nullptr;
 }

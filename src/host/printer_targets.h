@@ -1,13 +1,14 @@
 // The printer targets on Linux that realise printer port 1, chosen by
 // CORVAN_PRINTER: capture files in a folder (one new file per print job),
-// a file or printer device that every job is appended to, or a CUPS queue
-// that takes one raw job per print job.
+// a file or printer device that every job is appended to, a CUPS queue that
+// takes one job per print job, or PDF pages (pdf_printer.h).
 #pragma once
 
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "docs/printer_port.h"
 
@@ -20,6 +21,14 @@ inline constexpr char kPrinterVariable[] = "CORVAN_PRINTER";
 
 // The local time now, for the names of capture files.
 std::tm LocalTimeNow();
+
+// The name of a job's file in a printouts folder: LPT1-YYYYMMDD-HHMMSS,
+// with -N from the second attempt on, then the extension (".prn").
+std::string PrintoutFileName(const std::tm& time, int attempt, std::string_view extension);
+
+// True when the printouts folder cannot take new files; it is made first
+// when missing.
+bool FolderNotReady(const std::string& folder);
 
 // Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.prn (with -N when that
 // exists) in the folder, made when the job's first byte comes; the folder
@@ -69,11 +78,16 @@ class FilePrinter : public PrinterPort {
   bool failed_ = false;
 };
 
-// One raw job per print job on the named CUPS queue, or the default queue
-// when the name is empty, created when the job's first byte comes.
+// The document format of a CUPS job: the printer's own bytes, or a PDF.
+enum class CupsFormat { kRaw, kPdf };
+
+// One job per print job on the named CUPS queue, or the default queue when
+// the name is empty, created when the job's first byte comes; the bytes
+// are sent as they come, as one document of the given format.
 class CupsPrinter : public PrinterPort {
  public:
-  explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
+  explicit CupsPrinter(std::string queue, CupsFormat format = CupsFormat::kRaw)
+      : queue_(std::move(queue)), format_(format) {}
   ~CupsPrinter() override;
 
   void BeginJob() override;
@@ -90,6 +104,7 @@ class CupsPrinter : public PrinterPort {
   bool StartJob();
 
   std::string queue_;
+  CupsFormat format_;
   std::string job_queue_;
   http_t* http_ = nullptr;  // the job's own connection
   int job_id_ = 0;
@@ -97,8 +112,10 @@ class CupsPrinter : public PrinterPort {
 };
 
 // The target a CORVAN_PRINTER value names: unset or "dir:PATH" (PATH empty:
-// printouts), "file:PATH", "cups" or "cups:QUEUE"; nullptr for any other
-// value, which leaves the program without a printer (never ready).
+// printouts), "file:PATH", "pdf:" or "pdf:PATH" (PDF files), "cups" or
+// "cups:QUEUE" (PDF jobs), "cups-raw" or "cups-raw:QUEUE" (raw jobs);
+// nullptr for any other value, which leaves the program without a printer
+// (never ready).
 std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value);
 
 }  // namespace corvan

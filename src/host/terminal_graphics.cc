@@ -38,7 +38,6 @@ void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   graphics_kind_ = ChooseGraphics(std::getenv(kGraphicsVariable), std::getenv("TMUX"), [&] {
     if (!graphics_at_start) return ProbeAnswer{};
     probe_answer_ = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs);
-    for (char ch : probe_answer_.other) pending_.push_back(static_cast<uint8_t>(ch));
     return probe_answer_;
   });
   if (SystemFont(kDefaultCellHeight) == nullptr || SystemFont(8) == nullptr) {
@@ -104,11 +103,12 @@ void TerminalHost::SendImageBytes(const std::string& bytes) {
 void TerminalHost::SendSixelFrame(const Frame& frame) {
   int cell_width = probe_answer_.cell_width, cell_height = probe_answer_.cell_height;
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_col > 0) {
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      SaneCellSize(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row)) {
     cell_width = size.ws_xpixel / size.ws_col;
     cell_height = size.ws_ypixel / size.ws_row;
   }
-  if (cell_width <= 0 || cell_height <= 0) {
+  if (!SaneCellSize(cell_width, cell_height)) {
     cell_width = kDefaultCellWidth;
     cell_height = kDefaultCellHeight;
   }

@@ -6,10 +6,12 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -19,9 +21,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/cp437.h"
 #include "host/ending_signals.h"
+#include "host/kitty_image.h"
+#include "host/narrow_glyph.h"
 
 namespace corvan {
 namespace {
@@ -37,7 +42,13 @@ constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
 // Signals that end the program (the one caught is kept in ending_signals).
 constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Set by SIGWINCH until the new size is taken.
+volatile sig_atomic_t g_resized = 0;
 int g_wake_pipe[2] = {-1, -1};
+// How long the run may take to end after an ending signal before it ends
+// at once, its restore bytes dropped: a terminal that does not read keeps
+// the program waiting in a write.
+constexpr unsigned kEndingGraceSeconds = 1;
 
 // What restores the terminal from a fatal signal handler, set up at start.
 termios g_saved_termios;
@@ -47,13 +58,69 @@ size_t g_reset_length = 0;
 
 TerminalHost* g_active_host = nullptr;
 
-// Notes an ending signal and wakes the wait.
-void OnEndingSignal(int signal_number) {
-  NoteEndingSignal(signal_number);
+// Wakes a wait in poll.
+void Wake() {
   if (g_wake_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] ssize_t ignored = write(g_wake_pipe[1], &byte, 1);
   }
+}
+
+// Notes an ending signal, wakes the wait and sets the grace alarm.
+void OnEndingSignal(int signal_number) {
+  if (PendingEndingSignal() == 0) alarm(kEndingGraceSeconds);
+  NoteEndingSignal(signal_number);
+  Wake();
+}
+
+// The grace has run out: the line modes back, and out at once.
+void OnEndingGraceOver(int) {
+  const int signal_number = PendingEndingSignal();
+  if (signal_number == 0) return;  // not an alarm of ours
+  if (g_have_saved_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+  _exit(128 + signal_number);
+}
+
+// Notes a resize and wakes the wait.
+void OnResize(int) {
+  g_resized = 1;
+  Wake();
+}
+
+// Takes the bytes the wake pipe holds.
+void DrainWakePipe() {
+  char bytes[64];
+  while (g_wake_pipe[0] >= 0 && read(g_wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Installs the handlers, before curses starts so that it keeps out of
+// resizes and the ending signals. A hang-up ignored by whoever started the
+// program (nohup) stays ignored: the terminal's end of file ends the run.
+void InstallHandlers() {
+  if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_wake_pipe[0] = g_wake_pipe[1] = -1;
+  }
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kEndingSignals) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    if (signal_number == SIGHUP && previous.sa_handler == SIG_IGN) continue;
+    action.sa_handler = OnEndingSignal;
+    sigaction(signal_number, &action, nullptr);
+  }
+  action.sa_handler = OnEndingGraceOver;
+  sigaction(SIGALRM, &action, nullptr);
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+// Milliseconds of the steady clock, for the key decoder.
+int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Restores the terminal with async-signal-safe calls, then dies of the signal.
@@ -97,42 +164,57 @@ void AddResetCapability(const char* name) {
   g_reset_length += length;
 }
 
-// Makes sure the locale can show the glyphs: the user's, else C.UTF-8.
-void ChooseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// Follows the user's locale, as curses programs do; true when its
+// characters are UTF-8. A UTF-8 locale named but not installed is taken as
+// C.UTF-8.
+bool FollowLocale() {
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+    for (const char* name : names) {
+      if (name == nullptr || *name == '\0') continue;
+      const std::string_view wanted(name);
+      if (wanted.find("UTF-8") != wanted.npos || wanted.find("utf8") != wanted.npos) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+      }
+      break;
+    }
+  }
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-// The key byte for a wide character or a function key from ncurses.
-uint8_t KeyByte(int kind, wint_t key) {
-  if (kind == KEY_CODE_YES) {
-    if (key == KEY_BACKSPACE) return 8;
-    if (key == KEY_ENTER) return 13;
-    return 0;
-  }
-  if (key < 0x80) return static_cast<uint8_t>(key);
+// The key byte of a decoded key: its CP437 byte, 0 when it has none.
+uint8_t KeyByte(char32_t character) {
+  if (character < 0x80) return static_cast<uint8_t>(character);
   uint8_t byte = 0;
-  return UnicodeToCp437(static_cast<char32_t>(key), byte) ? byte : 0;
+  return UnicodeToCp437(character, byte) ? byte : 0;
 }
 
 }  // namespace
 
 TerminalHost::~TerminalHost() { Shutdown(); }
 
-// Brings the terminal up: locale, curses modes, colours, signals.
+// Brings the terminal up: locale, keys, signals, curses modes, colours.
 void TerminalHost::Start(Screen& screen) {
   const char* switching = std::getenv(kSwitchingVariable);
-  end_synchronized_update_ = switching != nullptr && std::strcmp(switching, "1") == 0;
+  const std::string_view handed(switching != nullptr ? switching : "");
+  const bool handed_over = handed == kSwitchingMark || handed == kSwitchingMarkWithImage;
+  handed_image_ = handed == kSwitchingMarkWithImage;
+  end_synchronized_update_ = handed_over;
   unsetenv(kSwitchingVariable);
-  ChooseUtf8Locale();
+  utf8_ = FollowLocale();
+  if (decoder_ == nullptr) decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"), utf8_);
   ChooseGraphicsOnce(screen.graphics());
+  // Keys typed during the question, and an answer cut off by its deadline.
+  decoder_->Push(std::exchange(probe_answer_.other, {}), SteadyMs());
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
+  InstallHandlers();
   terminal_ = newterm(nullptr, stdout, stdin);
   if (terminal_ == nullptr) {
     std::fprintf(stderr, "corvan: cannot use this terminal (TERM=%s)\n",
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     std::exit(1);
   }
+  if (handed_over) StartQuietly();
   started_ = true;
   g_active_host = this;
   static bool exit_hook_added = false;
@@ -143,8 +225,6 @@ void TerminalHost::Start(Screen& screen) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  set_escdelay(100);
   typeahead(-1);
 
   g_reset_length = 0;
@@ -170,23 +250,52 @@ void TerminalHost::Start(Screen& screen) {
     }
   }
 
-  if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    g_wake_pipe[0] = g_wake_pipe[1] = -1;
-  }
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = OnEndingSignal;
-  for (int signal_number : kEndingSignals) sigaction(signal_number, &action, nullptr);
   action.sa_handler = OnFatalSignal;
   action.sa_flags = SA_RESETHAND;
   for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
 
   too_small_ = LINES < kRows || COLS < kColumns;
+  if (too_small_ && !handed_over) AskToGrow();
   cursor_shown_ = -1;
   graphics_shown_ = false;
   sent_frame_.reset();
   clear();
   screen.DamageAll();
+}
+
+// Curses sends what enters its screen (the alternate screen, saving the
+// user's cursor) with its first update; that update goes nowhere here, so
+// the screen the user sees and the cursor saved stay as the program that
+// handed over left them until the first frame replaces the screen.
+void TerminalHost::StartQuietly() {
+  std::fflush(stdout);
+  const int terminal_out = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (terminal_out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
+    if (terminal_out >= 0) close(terminal_out);
+    if (nowhere >= 0) close(nowhere);
+    return;
+  }
+  refresh();
+  dup2(terminal_out, STDOUT_FILENO);
+  close(terminal_out);
+  close(nowhere);
+  reset_prog_mode();
+}
+
+// Asks the terminal to grow to the screen's size (many terminals do, the
+// others ignore it); never inside tmux, and once a run at most.
+void TerminalHost::AskToGrow() {
+  static bool asked = false;
+  const char* tmux = std::getenv("TMUX");
+  if (asked || (tmux != nullptr && *tmux != '\0')) return;
+  asked = true;
+  char request[32];
+  std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(LINES, kRows),
+                std::max(COLS, kColumns));
+  WriteBytes(request);
 }
 
 // Restores the terminal to the state the program found it in.
@@ -208,24 +317,28 @@ void TerminalHost::Shutdown() {
   for (int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
 }
 
-// Hands the terminal over restored, as at the program's own end, inside a
-// synchronized update: a terminal that knows it keeps showing this screen
-// (" Please Wait ") until the next program has drawn its first frame; the
-// mark in the environment asks that program to end the update then.
+// Hands the terminal over with the user's line modes but still showing
+// this screen (" Please Wait "), inside a synchronized update; the mark in
+// the environment tells the next program to take the screen as it stands
+// and to end the update when it has drawn. The user's own screen and
+// cursor come back when the last program of the session ends.
 void TerminalHost::HandOver() {
   if (!started_) return;
   WriteBytes(kBeginSynchronizedUpdate);
-  Shutdown();
-  setenv(kSwitchingVariable, "1", 1);
+  reset_shell_mode();
+  const bool image = graphics_shown_ && graphics_kind_ == GraphicsKind::kKitty;
+  setenv(kSwitchingVariable, image ? kSwitchingMarkWithImage : kSwitchingMark, 1);
 }
 
-// Ends the synchronized update of a hand-over that did not happen.
+// Takes the terminal back after a hand-over that did not happen.
 void TerminalHost::TakeBack() {
   unsetenv(kSwitchingVariable);
+  if (!started_) return;
+  reset_prog_mode();
   WriteBytes(kEndSynchronizedUpdate);
 }
 
-// Ends the program when an ending signal has arrived.
+// Ends the program when an ending signal has arrived or the terminal has gone.
 void TerminalHost::EndOnSignal() {
   const int signal_number = PendingEndingSignal();
   if (signal_number == 0) return;
@@ -233,25 +346,38 @@ void TerminalHost::EndOnSignal() {
   std::_Exit(128 + signal_number);
 }
 
-// Shows the notice of a terminal too small for the screen.
+// Shows the notice of a terminal too small for the screen: the size it
+// has, the size it needs, and the way out.
 void TerminalHost::DrawNotice() {
   erase();
   attrset(A_NORMAL);
-  mvaddstr(0, 0, "Please enlarge the terminal");
-  mvaddstr(1, 0, "to at least 80x25.");
+  const std::string has =
+      "This terminal is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ".";
+  const std::string needs =
+      "The screen needs " + std::to_string(kColumns) + "x" + std::to_string(kRows) + ".";
+  mvaddstr(0, 0, has.c_str());
+  mvaddstr(1, 0, needs.c_str());
+  mvaddstr(2, 0, "Please enlarge it,");
+  mvaddstr(3, 0, "or press Ctrl+C to quit.");
   curs_set(0);
   cursor_shown_ = 0;
   refresh();
 }
 
-// Shows one character in the colour (and blinking) of a text attribute.
-void TerminalHost::PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) {
+// Shows one character in the colour (and blinking) of a text attribute:
+// the exact glyph in a UTF-8 locale, its narrow form otherwise.
+void TerminalHost::PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) const {
   const int colour = attribute & 15;
   attr_t attributes = (attribute & 128) ? A_BLINK : A_NORMAL;
   if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
+  const short pair = has_colors() ? static_cast<short>(colour + 1) : 0;
+  if (!utf8_) {
+    mvaddch(row - 1, column - 1, NarrowGlyph(code_point) | attributes | COLOR_PAIR(pair));
+    return;  // ERR in the last cell is expected
+  }
   const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
   cchar_t glyph;
-  setcchar(&glyph, text, attributes, has_colors() ? static_cast<short>(colour + 1) : 0, nullptr);
+  setcchar(&glyph, text, attributes, pair, nullptr);
   mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
 }
 
@@ -285,6 +411,10 @@ void TerminalHost::Draw(Screen& screen) {
 // Mirrors the model's damage on the terminal.
 void TerminalHost::Present(Screen& screen) {
   if (!started_) Start(screen);
+  if (handed_image_) {  // the image the last program showed goes with its screen
+    handed_image_ = false;
+    WriteBytes(KittyDeleteSequence());
+  }
   if (too_small_) {
     DrawNotice();
   } else if (screen.Damaged()) {
@@ -298,22 +428,49 @@ void TerminalHost::Present(Screen& screen) {
   }
 }
 
-// Reads everything the terminal has sent: keys into pending_, resizes drawn.
-void TerminalHost::ReadInput(Screen& screen) {
-  wint_t key;
-  int kind;
-  while ((kind = get_wch(&key)) != ERR) {
-    if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
-      too_small_ = LINES < kRows || COLS < kColumns;
-      LeaveGraphics();  // a kitty image would stay over the notice
-      clear();
-      cursor_shown_ = -1;
-      screen.DamageAll();
-      Present(screen);
-      continue;
-    }
-    pending_.push_back(KeyByte(kind, key));
+// Takes the terminal's new size and redraws everything.
+void TerminalHost::Resized(Screen& screen) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
   }
+  too_small_ = LINES < kRows || COLS < kColumns;
+  LeaveGraphics();  // a kitty image would stay over the notice
+  clear();
+  cursor_shown_ = -1;
+  screen.DamageAll();
+  Present(screen);
+}
+
+// Reads everything the terminal has sent into the decoder and its keys
+// into pending_. End of file or an error on the terminal is a hang-up.
+void TerminalHost::ReadInput(Screen& screen) {
+  DrainWakePipe();
+  if (g_resized != 0) {
+    g_resized = 0;
+    Resized(screen);
+  }
+  for (;;) {
+    pollfd in = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) break;
+    char bytes[512];
+    const ssize_t got = (in.revents & POLLIN) != 0 ? read(STDIN_FILENO, bytes, sizeof bytes) : 0;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) break;  // nothing after all
+    if (got <= 0) {                         // the terminal has gone
+      NoteEndingSignal(SIGHUP);
+      break;
+    }
+    decoder_->Push(std::string_view(bytes, static_cast<size_t>(got)), SteadyMs());
+  }
+  decoder_->Expire(SteadyMs());
+  for (char32_t character : decoder_->TakeKeys()) pending_.push_back(KeyByte(character));
+}
+
+// Sleeps in poll on the terminal and the wake pipe.
+void TerminalHost::WaitForInput(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
+  poll(fds, g_wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);  // EINTR: a signal, seen next round
 }
 
 // Hands over the keys that have come, waiting for one when asked.
@@ -328,25 +485,24 @@ void TerminalHost::TakeKeys(Screen& screen, KeyQueue& queue, bool wait) {
       return;
     }
     if (!wait) return;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-    poll(fds, g_wake_pipe[0] >= 0 ? 2 : 1, -1);  // EINTR (a resize) reads input again
+    WaitForInput(decoder_->WaitMs(SteadyMs()));
   }
 }
 
-// Sleeps for real; resizes are drawn and signals end the program meanwhile.
+// Sleeps for real; keys typed meanwhile are read and held, resizes drawn,
+// and signals or a terminal gone end the program.
 void TerminalHost::Pause(Screen& screen, int delay_ms) {
   Present(screen);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(delay_ms);
+  const int64_t end_ms = SteadyMs() + delay_ms;
   for (;;) {
+    ReadInput(screen);
     EndOnSignal();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    if (left.count() <= 0) return;
-    pollfd wake = {g_wake_pipe[0], POLLIN, 0};
-    if (poll(&wake, g_wake_pipe[0] >= 0 ? 1 : 0, static_cast<int>(left.count())) < 0 &&
-        errno == EINTR) {
-      ReadInput(screen);
-    }
+    const int64_t left_ms = end_ms - SteadyMs();
+    if (left_ms <= 0) return;
+    const int decoder_wait_ms = decoder_->WaitMs(SteadyMs());
+    const int64_t wait_ms =
+        decoder_wait_ms < 0 ? left_ms : std::min<int64_t>(left_ms, decoder_wait_ms);
+    WaitForInput(static_cast<int>(wait_ms));
   }
 }
 

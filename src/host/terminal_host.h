@@ -1,21 +1,27 @@
 // The terminal host: the console's machine for the user, through ncursesw.
 // The 80x25 screen model is mirrored at the terminal's top-left corner in
-// code-page-437 glyphs and the PC colours. Keys are read in cbreak mode
-// without echo; waits block in poll() so that a waiting screen costs no
-// processor time. A terminal smaller than 80x25 shows a notice instead
-// until it is resized, and keys typed meanwhile are held back. The terminal
-// starts on the first frame and is restored on every way out: Shutdown, a
-// normal exit, SIGINT, SIGTERM and SIGHUP (exit status 128 + signal), and
-// the fatal signals. The graphics modes are shown as kitty graphics, sixel
-// images or braille art (see terminal_graphics.cc), and CORVAN_SNAPSHOT names a PNG
-// file that receives every composed frame shown.
+// code-page-437 glyphs (in a locale that is not UTF-8: line drawing and
+// ASCII) and the PC colours. The program reads the terminal itself, in
+// cbreak mode without echo, and the key decoder turns the bytes into keys,
+// dropping the terminal's answers; waits block in poll() so that a waiting
+// screen costs no processor time. A terminal smaller than 80x25 shows a
+// notice instead until it is resized, and keys typed meanwhile are held
+// back. The terminal starts on the first frame and is restored on every
+// way out: Shutdown, a normal exit, SIGINT, SIGTERM and SIGHUP (exit status
+// 128 + signal), a terminal that goes away (as SIGHUP), and the fatal
+// signals; an ending signal ends the run within a second even while the
+// terminal does not read. The graphics modes are shown as kitty graphics,
+// sixel images or braille art (see terminal_graphics.cc), and
+// CORVAN_SNAPSHOT names a PNG file that receives every composed frame shown.
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "console/frame.h"
+#include "host/key_decoder.h"
 #include "host/terminal_probe.h"
 
 struct screen;
@@ -24,8 +30,14 @@ struct screen;
 
 namespace corvan {
 
-// The mark a program handing the terminal over leaves for the next one.
+// The mark a program handing the terminal over leaves for the next one: the
+// terminal still shows the program's screen (alternate screen, cursor
+// hidden, inside a synchronized update), which the next one takes over as
+// it stands.
 inline constexpr const char* kSwitchingVariable = "CORVAN_SWITCHING";
+// Its values: the screen stands; the screen stands with a kitty image on it.
+inline constexpr const char* kSwitchingMark = "1";
+inline constexpr const char* kSwitchingMarkWithImage = "kitty";
 
 class TerminalHost : public ConsoleHost {
  public:
@@ -42,19 +54,29 @@ class TerminalHost : public ConsoleHost {
 
   // Restores the terminal; the host may start it again on the next frame.
   void Shutdown();
-  // Hands the terminal to the program that replaces this one: restored as
-  // at the end, while the screen stays showing where the terminal can.
+  // Hands the terminal to the program that replaces this one: its line
+  // modes as the user had them, the screen still showing.
   void HandOver();
   // Undoes what HandOver left pending when the switch did not happen.
   void TakeBack();
 
  private:
   void Start(Screen& screen);
+  // Starts curses on a terminal that already shows the screen of the
+  // program that handed it over, without entering that screen again.
+  void StartQuietly();
+  // Asks a terminal smaller than the screen to grow, once.
+  void AskToGrow();
   void Draw(Screen& screen);
   // Shows one character in the colour (and blinking) of a text attribute.
-  static void PutGlyph(int row, int column, char32_t code_point, uint8_t attribute);
+  void PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) const;
   void DrawNotice();
+  // Reads what the terminal has sent and a resize, without waiting.
   void ReadInput(Screen& screen);
+  // Takes the size the terminal has now and redraws.
+  void Resized(Screen& screen);
+  // Blocks until input, a signal or timeout_ms (-1: no limit) comes.
+  void WaitForInput(int timeout_ms);
   void EndOnSignal();
   // terminal_graphics.cc: the graphics modes and snapshots.
   void ChooseGraphicsOnce(bool graphics_at_start);
@@ -71,7 +93,13 @@ class TerminalHost : public ConsoleHost {
   // Set when the previous program handed the terminal over inside a
   // synchronized update, which the first frame ends.
   bool end_synchronized_update_ = false;
+  // Set when that program left a kitty image on the screen, which the
+  // first frame deletes.
+  bool handed_image_ = false;
   int cursor_shown_ = -1;
+  // Set when the locale's characters are UTF-8: the exact glyphs.
+  bool utf8_ = true;
+  std::unique_ptr<KeyDecoder> decoder_;
   std::deque<uint8_t> pending_;
   bool graphics_chosen_ = false;
   GraphicsKind graphics_kind_ = GraphicsKind::kBraille;

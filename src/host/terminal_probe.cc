@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "host/input_framer.h"
 
 namespace corvan {
 namespace {
@@ -17,24 +20,34 @@ namespace {
 constexpr int kSixelAttribute = 4;
 // The cell-size report: CSI 6 ; height ; width t.
 constexpr int kCellSizeReport = 6;
+// The cell sizes believed, in pixels; anything else counts as no answer.
+constexpr int kSmallestCell = 4;
+constexpr int kLargestCell = 64;
 // The kitty graphics reply to the query: G i=31 ; OK.
 constexpr std::string_view kKittyReplyStart = "Gi=31";
 constexpr std::string_view kKittyOk = ";OK";
 
-// Largest parameter value kept; longer runs of digits stop growing there.
-constexpr int kMaxParameter = 65535;
-
-// Splits "a;b;c" into numbers; an empty or non-numeric field becomes 0.
-std::vector<int> Parameters(std::string_view text) {
-  std::vector<int> numbers(1, 0);
-  for (char ch : text) {
-    if (ch == ';') {
-      numbers.push_back(0);
-    } else if (ch >= '0' && ch <= '9') {
-      numbers.back() = std::min(numbers.back() * 10 + (ch - '0'), kMaxParameter);
+// Takes what one answer says.
+void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
+  const std::vector<int>& numbers = sequence.parameters;
+  if (sequence.final_byte == 'c' && sequence.private_marker == '?') {
+    answer.complete = true;
+    for (size_t i = 1; i < numbers.size(); ++i) {
+      if (numbers[i] == kSixelAttribute) answer.sixel = true;
     }
+  } else if (sequence.final_byte == 't' && sequence.private_marker == 0 && numbers.size() == 3 &&
+             numbers[0] == kCellSizeReport) {
+    const bool sane = SaneCellSize(numbers[2], numbers[1]);
+    answer.cell_height = sane ? numbers[1] : 0;
+    answer.cell_width = sane ? numbers[2] : 0;
   }
-  return numbers;
+}
+
+// Takes what a control string says: the kitty graphics reply.
+void ReadAnswer(char introducer, std::string_view text, ProbeAnswer& answer) {
+  if (introducer == '_' && text.starts_with(kKittyReplyStart) && text.ends_with(kKittyOk)) {
+    answer.kitty = true;
+  }
 }
 
 // True when all bytes read so far hold the device attributes.
@@ -42,44 +55,36 @@ bool HasDeviceAttributes(std::string_view bytes) { return ParseProbeAnswer(bytes
 
 }  // namespace
 
-// Walks the bytes: CSI sequences and kitty graphics replies (APC G ... ST)
-// are answers, anything else is typed keys.
+bool SaneCellSize(int width, int height) {
+  return width >= kSmallestCell && width <= kLargestCell && height >= kSmallestCell &&
+         height <= kLargestCell;
+}
+
+// Frames the bytes: answers are read, keys and an answer not yet whole are
+// kept for the key decoder.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
   ProbeAnswer answer;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    if (bytes.compare(at, 2, "\x1b_") == 0) {
-      const size_t end = bytes.find("\x1b\\", at);
-      if (end == std::string_view::npos) break;  // an answer not yet whole
-      const std::string_view body = bytes.substr(at + 2, end - at - 2);
-      if (body.starts_with(kKittyReplyStart) && body.ends_with(kKittyOk)) answer.kitty = true;
-      at = end + 2;
-      continue;
+  InputFramer framer(/*utf8=*/true, 1, 1);  // time stands still: nothing expires
+  // Keys count once the framer is between pieces again; until then their
+  // bytes are part of the unfinished tail, which is kept raw.
+  size_t tail_start = 0;
+  std::string keys;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    framer.Push(bytes.substr(at, 1), 0);
+    for (const InputPiece& piece : framer.TakePieces()) {
+      const bool key =
+          piece.kind == InputPiece::Kind::kKey || piece.kind == InputPiece::Kind::kSequenceKey;
+      if (key) keys += piece.bytes;
+      if (piece.kind == InputPiece::Kind::kSequence) ReadAnswer(piece.sequence, answer);
+      if (piece.kind == InputPiece::Kind::kString) ReadAnswer(piece.introducer, piece.text, answer);
     }
-    if (bytes.compare(at, 2, "\x1b[") != 0) {
-      answer.other.push_back(bytes[at++]);
-      continue;
+    if (framer.WaitMs(0) < 0) {
+      answer.other += keys;
+      keys.clear();
+      tail_start = at + 1;
     }
-    size_t end = at + 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-    if (end == bytes.size()) break;  // an answer not yet whole
-    const std::string_view body = bytes.substr(at + 2, end - at - 2);
-    const char final_byte = bytes[end];
-    if (final_byte == 'c' && !body.empty() && body[0] == '?') {
-      answer.complete = true;
-      const std::vector<int> attributes = Parameters(body.substr(1));
-      for (size_t i = 1; i < attributes.size(); ++i) {
-        if (attributes[i] == kSixelAttribute) answer.sixel = true;
-      }
-    } else if (final_byte == 't') {
-      const std::vector<int> report = Parameters(body);
-      if (report.size() == 3 && report[0] == kCellSizeReport) {
-        answer.cell_height = report[1];
-        answer.cell_width = report[2];
-      }
-    }
-    at = end + 1;
   }
+  answer.other += bytes.substr(tail_start);
   return answer;
 }
 

@@ -3,8 +3,10 @@
 // else) asks the terminal once, at start, whether it takes kitty graphics
 // (the protocol's own query), for its cell size and its device attributes,
 // and takes kitty graphics when it says OK, sixel when the attributes name
-// it, braille otherwise and always inside tmux. The question and its answers are plain escape
-// sequences on the terminal's file descriptors, read until a short deadline.
+// it, braille otherwise and always inside tmux. The question and its
+// answers are plain escape sequences on the terminal's file descriptors,
+// read until a short deadline and framed by the input framer; each kind of
+// answer is read in ReadAnswer.
 #pragma once
 
 #include <functional>
@@ -23,10 +25,13 @@ struct ProbeAnswer {
   bool sixel = false;
   // The terminal answered the kitty graphics query with OK.
   bool kitty = false;
-  // The character cell in pixels, when the terminal told it; else 0.
+  // The character cell in pixels, when the terminal told it and each side
+  // is 4-64 pixels; else 0.
   int cell_width = 0;
   int cell_height = 0;
-  // Bytes that were not part of an answer: keys the user typed meanwhile.
+  // Bytes that were not part of a whole answer: keys the user typed
+  // meanwhile, and the start of an answer cut off by the deadline, for the
+  // key decoder (which drops the answer when its rest comes).
   std::string other;
 };
 
@@ -34,6 +39,10 @@ struct ProbeAnswer {
 // size in pixels, then the device attributes.
 inline constexpr std::string_view kProbeQuestion =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+
+// True for a character cell the program believes a terminal about: each
+// side 4-64 pixels. Anything else counts as no answer.
+bool SaneCellSize(int width, int height);
 
 // Reads the answers out of what the terminal sent.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes);

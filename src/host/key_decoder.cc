@@ -1,0 +1,111 @@
+// Key decoding through libtermkey, fed with whole pieces by the framer.
+#include "host/key_decoder.h"
+
+#include <termkey.h>
+
+#include <cwchar>
+#include <utility>
+
+namespace corvan {
+namespace {
+
+// The character of a key libtermkey named, or 0 for a key without one.
+char32_t CharacterOf(const TermKeyKey& key, bool utf8) {
+  if (key.type == TERMKEY_TYPE_UNICODE) {
+    const long code = key.code.codepoint;
+    if (key.modifiers == TERMKEY_KEYMOD_CTRL) {
+      if ((code >= 'a' && code <= 'z') || (code >= '@' && code <= '_')) return code & 0x1f;
+      return 0;
+    }
+    if (key.modifiers != 0) return 0;
+    if (!utf8 && code >= 0x80) {  // a byte of the locale's character set
+      const wint_t wide = btowc(static_cast<int>(code));
+      return wide == WEOF ? 0 : static_cast<char32_t>(wide);
+    }
+    return static_cast<char32_t>(code);
+  }
+  if (key.type != TERMKEY_TYPE_KEYSYM || key.modifiers != 0) return 0;
+  switch (key.code.sym) {
+    case TERMKEY_SYM_ENTER:
+      return 13;
+    case TERMKEY_SYM_TAB:
+      return 9;
+    case TERMKEY_SYM_BACKSPACE:
+      return 8;
+    case TERMKEY_SYM_ESCAPE:
+      return 27;
+    case TERMKEY_SYM_SPACE:
+      return ' ';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(const char* term, bool utf8)
+    : utf8_(utf8), framer_(utf8, kEscDelayMs, kSequencePatienceMs) {
+  const int flags = TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_CONVERTKP |
+                    (utf8 ? TERMKEY_FLAG_UTF8 : TERMKEY_FLAG_RAW);
+  termkey_ = termkey_new_abstract(term != nullptr ? term : "", flags);
+  if (termkey_ == nullptr) termkey_ = termkey_new_abstract("xterm", flags);
+}
+
+KeyDecoder::~KeyDecoder() {
+  if (termkey_ != nullptr) termkey_destroy(termkey_);
+}
+
+void KeyDecoder::Push(std::string_view bytes, int64_t now_ms) {
+  framer_.Push(bytes, now_ms);
+  for (const InputPiece& piece : framer_.TakePieces()) Decode(piece);
+}
+
+void KeyDecoder::Expire(int64_t now_ms) {
+  framer_.Expire(now_ms);
+  for (const InputPiece& piece : framer_.TakePieces()) Decode(piece);
+}
+
+std::vector<char32_t> KeyDecoder::TakeKeys() { return std::exchange(keys_, {}); }
+
+// Keys become characters; answers of the terminal are dropped.
+void KeyDecoder::Decode(const InputPiece& piece) {
+  switch (piece.kind) {
+    case InputPiece::Kind::kKey:
+      keys_.push_back(NameKey(piece.bytes));
+      break;
+    case InputPiece::Kind::kSequenceKey:
+    case InputPiece::Kind::kUnnamedKey:
+      keys_.push_back(0);
+      break;
+    case InputPiece::Kind::kSequence:
+    case InputPiece::Kind::kString:
+      break;
+  }
+}
+
+// Names the bytes of one key; bytes that libtermkey reads as more than one
+// key are one key without a character.
+char32_t KeyDecoder::NameKey(std::string_view bytes) {
+  if (termkey_ == nullptr) return bytes.size() == 1 ? static_cast<uint8_t>(bytes[0]) : 0;
+  termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+  int count = 0;
+  char32_t character = 0;
+  for (;;) {
+    TermKeyKey key;
+    TermKeyResult result = termkey_getkey(termkey_, &key);
+    if (result == TERMKEY_RES_AGAIN) result = termkey_getkey_force(termkey_, &key);
+    if (result != TERMKEY_RES_KEY) break;
+    character = CharacterOf(key, utf8_);
+    ++count;
+  }
+  return count == 1 ? character : 0;
+}
+
+std::vector<char32_t> DecodeKeys(std::string_view bytes) {
+  KeyDecoder decoder("xterm-256color", true);
+  decoder.Push(bytes, 0);
+  decoder.Expire(kSequencePatienceMs);
+  return decoder.TakeKeys();
+}
+
+}  // namespace corvan

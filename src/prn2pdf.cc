@@ -1,0 +1,99 @@
+// corvan-prn2pdf: turns a file of printer bytes (a capture file of printer
+// port 1, LPT1-...prn) into the PDF the pdf: printer target makes of the
+// same job, pages laid out as the printer would on the system's paper.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/paper_size.h"
+#include "host/pdf_writer.h"
+#include "host/temporary_file.h"
+#include "print/page_layout.h"
+
+namespace {
+
+constexpr char kUsage[] = "usage: corvan-prn2pdf FILE.prn [OUT.pdf]\n";
+
+// Reads the whole file; false with the reason in error.
+bool ReadPrinterBytes(const std::string& path, std::string& bytes, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rbe");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  char block[65536];
+  size_t count = 0;
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+  const bool failed = std::ferror(file) != 0;
+  const int read_errno = errno;
+  std::fclose(file);
+  if (failed) error = std::strerror(read_errno);
+  return !failed;
+}
+
+// OUT.pdf beside FILE: its ".prn" ending (any letter case) becomes ".pdf",
+// or ".pdf" is added.
+std::string DefaultOutput(const std::string& input) {
+  std::filesystem::path output = input;
+  std::string extension = output.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".prn") return output.replace_extension(".pdf").string();
+  return input + ".pdf";
+}
+
+// Writes the PDF through a temporary file beside output, then renames it
+// over output; false with the reason in error, nothing left behind.
+bool WriteOutput(const std::string& output, const std::vector<corvan::PrintedPage>& pages,
+                 const corvan::SheetLayout& sheet, std::string& error) {
+  std::string temporary;
+  std::FILE* file =
+      corvan::CreateTemporaryFile(std::filesystem::path(output).parent_path().string(), temporary);
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = corvan::WritePdfFile(file, pages, sheet, error);
+  if (!corvan::SyncAndClose(file) && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), output.c_str()) != 0) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+// Converts FILE into OUT (or FILE's name with .pdf); status 1 on failure.
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3 || std::string_view(argv[1]).empty()) {
+    std::fputs(kUsage, stderr);
+    return 1;
+  }
+  const std::string input = argv[1];
+  const std::string output = argc == 3 ? argv[2] : DefaultOutput(input);
+  std::string bytes, error;
+  if (!ReadPrinterBytes(input, bytes, error)) {
+    std::fprintf(stderr, "corvan-prn2pdf: cannot read %s: %s\n", input.c_str(), error.c_str());
+    return 1;
+  }
+  const corvan::SheetLayout sheet = corvan::SystemSheet();
+  const std::vector<corvan::PrintedPage> pages = corvan::LayOutPages(bytes, sheet.lines_per_page);
+  if (pages.empty()) {
+    std::fprintf(stderr, "corvan-prn2pdf: %s prints no page\n", input.c_str());
+    return 1;
+  }
+  if (!WriteOutput(output, pages, sheet, error)) {
+    std::fprintf(stderr, "corvan-prn2pdf: cannot write %s: %s\n", output.c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,184 @@
+// The printer's page layout: its rules as a table of byte streams and the
+// pages they give, the sheet geometry for common paper sizes, and random
+// byte streams that never upset the layout.
+#include "print/page_layout.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "print/sheet_layout.h"
+
+namespace corvan {
+namespace {
+
+// The pages in a short form: pages apart by " | ", lines by " ", each line
+// as its number, a colon and its strikes joined by "+".
+std::string Describe(const std::vector<PrintedPage>& pages) {
+  std::string text;
+  for (const PrintedPage& page : pages) {
+    if (!text.empty()) text += " | ";
+    std::string lines;
+    for (const PrintedLine& line : page.lines) {
+      if (!lines.empty()) lines += " ";
+      lines += std::to_string(line.line) + ":";
+      for (size_t i = 0; i < line.strikes.size(); ++i) {
+        lines += (i > 0 ? "+" : "") + line.strikes[i];
+      }
+    }
+    text += lines.empty() ? "(blank)" : lines;
+  }
+  return text;
+}
+
+// Lines "1" to "count", each CR LF ended.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) text += std::to_string(line) + "\r\n";
+  return text;
+}
+
+// The description of lines first..last of a page holding their numbers,
+// starting at the page's line 0.
+std::string NumberedPage(int first, int last) {
+  std::string text;
+  for (int line = first; line <= last; ++line) {
+    text += (line > first ? " " : "") + std::to_string(line - first) + ":" + std::to_string(line);
+  }
+  return text;
+}
+
+TEST(PageLayoutTest, PrinterRules) {
+  struct Case {
+    const char* rule;
+    std::string bytes;
+    int lines_per_page;
+    std::string pages;
+  };
+  const std::string eighty(80, 'a');
+  const std::vector<Case> cases = {
+      {"nothing sent", "", 66, ""},
+      {"CR LF ends lines", "AB\r\nCD\r\n", 66, "0:AB 1:CD"},
+      {"a lone LF goes to the next line's start", "AB\nCD", 66, "0:AB 1:CD"},
+      {"VT moves down like LF", "AB\vCD", 66, "0:AB 1:CD"},
+      {"blank lines keep their place", "A\r\n\r\n\r\nB", 66, "0:A 3:B"},
+      {"spaces take room and leave no mark", "  A  B  ", 66, "0:  A  B"},
+      {"a form feed starts a new page", "A\r\n\fB\r\n", 66, "0:A | 0:B"},
+      {"FF then CR LF starts the page one line down", "A\f\r\nB", 66, "0:A | 1:B"},
+      {"no blank page follows the last one", "A\r\n\f\r\n\f\r\n", 66, "0:A"},
+      {"two form feeds leave a blank page between", "A\f\fB", 66, "0:A | (blank) | 0:B"},
+      {"a form feed at the very start is no page", "\fA", 66, "0:A"},
+      {"a text of 70 lines flows onto a second page", NumberedLines(70), 66,
+       NumberedPage(1, 66) + " | " + NumberedPage(67, 70)},
+      {"a form feed right after a full page is no blank page", NumberedLines(66) + "\fX", 66,
+       NumberedPage(1, 66) + " | 0:X"},
+      {"small pages flow too", "1\r\n2\r\n3\r\n4", 2, "0:1 1:2 | 0:3 1:4"},
+      {"CR goes back: text printed over a line stays", "ABC\r___", 66, "0:ABC+___"},
+      {"printing over blanks fills them", "A C\r B", 66, "0:ABC"},
+      {"a third pass strikes a third time", "AB\r__\r--", 66, "0:AB+__+--"},
+      {"BS steps back one column to strike over", "A\bB", 66, "0:A+B"},
+      {"BS at the start of a line stays there", "\bA", 66, "0:A"},
+      {"HT goes on to the next stop of every 8 columns", "A\tB\tC", 66, "0:A       B       C"},
+      {"HT near the end of a line wraps what follows", std::string(78, ' ') + "\tX", 66, "1:X"},
+      {"a line of 100 columns wraps after column 80", eighty + std::string(20, 'b') + "\r\nC", 66,
+       "0:" + eighty + " 1:" + std::string(20, 'b') + " 2:C"},
+      {"exactly 80 columns and CR LF do not wrap", eighty + "\r\nC", 66, "0:" + eighty + " 1:C"},
+      {"a wrap on the last line goes on to the next page", "A\r\n" + eighty + "Z", 2,
+       "0:A 1:" + eighty + " | 0:Z"},
+      {"Esc y, the printer reset, takes no room", "\x1by\r\nText", 66, "1:Text"},
+      {"any escape takes its byte with it",
+       "\x1b"
+       "A\x1b\x1b"
+       "B\x1b"
+       "\x0c"
+       "C",
+       66, "0:BC"},
+      {"an Esc as the last byte is harmless", "A\x1b", 66, "0:A"},
+      {"other control bytes and DEL take no room",
+       "A\x01\x02\x03\x04\x05\x06\x07\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1c"
+       "\x1d\x1e\x1f\x7f"
+       "B" +
+           std::string(1, '\0') + "C",
+       66, "0:ABC"},
+      {"CP437 high characters print as they are", "\xc9\xcd\xbb\r\n\xba\xb0\xba\r\n\x9c\xe1", 66,
+       "0:\xc9\xcd\xbb 1:\xba\xb0\xba 2:\x9c\xe1"},
+      {"255 is the PC's blank",
+       "A\xff"
+       "B",
+       66, "0:A B"},
+      {"a job of control bytes alone prints no page", "\x1by\r\n\f\r\n\f\r\n", 66, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(LayOutPages(c.bytes, c.lines_per_page)), c.pages) << c.rule;
+  }
+}
+
+TEST(SheetLayoutTest, PaperSizesGiveLinesAndMargins) {
+  struct Case {
+    const char* paper;
+    double width_pt, height_pt;
+    int lines;
+    double column_pitch_pt, left_pt;
+  };
+  const std::vector<Case> cases = {
+      {"letter", 612, 792, 66, 7.2, 18},
+      {"a4", 595.276, 841.89, 70, 7.2, 9.638},
+      {"legal", 612, 1008, 84, 7.2, 18},
+      {"a5 (narrower than 80 columns)", 419.528, 595.276, 49, 5.244, 0},
+      {"a strip lower than a line", 612, 5, 1, 7.2, 18},
+  };
+  for (const Case& c : cases) {
+    const SheetLayout sheet = LayOutSheet(c.width_pt, c.height_pt);
+    EXPECT_EQ(sheet.lines_per_page, c.lines) << c.paper;
+    EXPECT_NEAR(sheet.column_pitch_pt, c.column_pitch_pt, 0.001) << c.paper;
+    EXPECT_NEAR(sheet.left_pt, c.left_pt, 0.001) << c.paper;
+    EXPECT_NEAR(sheet.left_pt * 2 + sheet.column_pitch_pt * kPrintColumns, c.width_pt, 0.001)
+        << c.paper;
+    EXPECT_NEAR(sheet.line_pitch_pt, 12, 0.001) << c.paper;
+    EXPECT_GE(sheet.top_pt, 0) << c.paper;
+    if (c.height_pt >= 12) {
+      EXPECT_NEAR(sheet.top_pt * 2 + 12 * sheet.lines_per_page, c.height_pt, 0.001) << c.paper;
+    }
+  }
+}
+
+// Random byte streams, rich in control bytes, on pages of a few lines: the
+// layout never fails, and every mark it gives stands inside the page.
+TEST(PageLayoutTest, RandomBytesNeverUpsetTheLayout) {
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> any_byte(0, 255), control(0, 31), length(0, 3000);
+  std::uniform_int_distribution<int> lines(1, 8), kind(0, 3);
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes(static_cast<size_t>(length(random)), '\0');
+    for (char& byte : bytes) {
+      byte = static_cast<char>(kind(random) == 0 ? control(random) : any_byte(random));
+    }
+    const int lines_per_page = lines(random);
+    const std::vector<PrintedPage> pages = LayOutPages(bytes, lines_per_page);
+    ASSERT_LE(pages.size(), bytes.size()) << "round " << round;
+    if (!pages.empty()) {
+      ASSERT_FALSE(pages.back().lines.empty()) << "round " << round;
+    }
+    for (const PrintedPage& page : pages) {
+      int previous = -1;
+      for (const PrintedLine& line : page.lines) {
+        ASSERT_GT(line.line, previous) << "round " << round;
+        ASSERT_LT(line.line, lines_per_page) << "round " << round;
+        previous = line.line;
+        ASSERT_FALSE(line.strikes.empty()) << "round " << round;
+        for (const std::string& strike : line.strikes) {
+          ASSERT_LE(strike.size(), static_cast<size_t>(kPrintColumns)) << "round " << round;
+          for (const char mark : strike) {
+            const auto byte = static_cast<unsigned char>(mark);
+            ASSERT_TRUE(byte == ' ' || (byte > 32 && byte != 127 && byte != 255))
+                << "round " << round << ": byte " << int(byte);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvan
