@@ -22,6 +22,9 @@ char32_t CharacterOf(const TermKeyKey& key, bool utf8) {
       const wint_t wide = btowc(static_cast<int>(code));
       return wide == WEOF ? 0 : static_cast<char32_t>(wide);
     }
+    // UTF-8 that encodes no character (past U+10FFFF, or a surrogate)
+    // stands for the replacement character, as other broken UTF-8 does.
+    if (code < 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return U'\ufffd';
     return static_cast<char32_t>(code);
   }
   if (key.type != TERMKEY_TYPE_KEYSYM || key.modifiers != 0) return 0;
