@@ -1,13 +1,18 @@
-# The commands of the README: `make run`, `make test` and `make bench`.
-# Each installs the Debian packages the project needs when any is missing.
+# The commands of the README: `make run`, `make test`, `make package`,
+# `make bench` and `make fuzz`.
+# Each first installs the Debian packages it needs when any is missing:
+# the program's own for `make run`, those and the packaging tools for
+# `make package`, and everything, the tests' too, for `make test`.
 
-PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev libtermkey-dev ncurses-term \
-            libsixel-dev libpng-dev zlib1g-dev console-setup-linux \
-            xterm xvfb xfonts-terminus imagemagick tmux \
-            libcups2-dev cups-daemon \
-            libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core poppler-utils
-# The yardsticks of `make bench` besides the build's own.
-BENCH_PACKAGES := less
+PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-dev \
+                    libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
+                    libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
+PACKAGING_PACKAGES := dpkg-dev file
+TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
+                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
+# `make bench` reads the terminal back through libvterm and opens its
+# yardstick file with less.
+BENCH_PACKAGES := libvterm-dev less
 # `make fuzz` needs clang with libFuzzer as well.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
@@ -18,11 +23,14 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := control_record handoff_block doc_viewer console_font terminal_answers key_decoder \
                 page_layout
 
-.PHONY: run test bench build deps clean fuzz
+CONFIGURE := cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
+.PHONY: run test package bench build deps clean fuzz
+
+# Installs those of PACKAGES that are missing.
 deps:
 	@missing=""; \
-	for p in $(PACKAGES) $(EXTRA_PACKAGES); do \
+	for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -32,26 +40,49 @@ deps:
 	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
-	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# Builds the program; a new build folder leaves the tests out.
+build:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PROGRAM_PACKAGES)"
+	@[ -f $(BUILD_DIR)/build.ninja ] || $(CONFIGURE) -DBUILD_TESTING=OFF
 	cmake --build $(BUILD_DIR)
 
-# Runs the program in run/, the way a user's folder would hold it.
+# Runs the program in run/, the way a user's folder would hold it: the
+# shipped documentation is copied in when missing, the stand-in main module
+# whenever the build's is newer; the user's Corvan.ctl is kept.
 run: build
 	@mkdir -p run
-	@for f in data/Corvan.Doc data/Read.me $(BUILD_DIR)/CVMain.ovl; do \
+	@for f in data/Corvan.Doc data/Read.me; do \
 	  [ -f "$$f" ] && [ ! -e "run/$$(basename $$f)" ] && cp "$$f" run/ || true; \
 	done
+	@if [ -f $(BUILD_DIR)/CVMain.ovl ] && [ $(BUILD_DIR)/CVMain.ovl -nt run/CVMain.ovl ]; then \
+	  cp -p $(BUILD_DIR)/CVMain.ovl run/.CVMain.ovl.new && mv -f run/.CVMain.ovl.new run/CVMain.ovl; \
+	fi
 	cd run && ../$(BUILD_DIR)/corvan
 
-test: build
+# Builds and runs every test, with the tests in the build and warnings as
+# errors, as a developer's build has them.
+test:
+	@$(MAKE) --no-print-directory deps \
+	  PACKAGES="$(PROGRAM_PACKAGES) $(PACKAGING_PACKAGES) $(TEST_PACKAGES)"
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null && \
+	 grep -qx 'CORVAN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
+	 $(CONFIGURE) -DBUILD_TESTING=ON -DCORVAN_WERROR=ON
+	cmake --build $(BUILD_DIR)
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
-# Measures start, waiting, printing, viewing and animation against their
-# yardsticks in one run and prints the table (see the README), after the
-# bytes the graphics presentations send. Figures only, never asserted.
-bench: EXTRA_PACKAGES = $(BENCH_PACKAGES)
-bench: build
+# Builds the Debian package $(BUILD_DIR)/corvan_<version>_<arch>.deb.
+package: build
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
+	cd $(BUILD_DIR) && cpack -G DEB
+
+# Figures of the program's costs, printed (never part of the tests): the
+# bytes the graphics presentations send, then start, waiting, printing,
+# viewing and animation measured against their yardsticks in one run (see
+# the README). The configure runs again so that it finds libvterm.
+bench:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PROGRAM_PACKAGES) $(BENCH_PACKAGES)"
+	@[ -f $(BUILD_DIR)/build.ninja ] || $(CONFIGURE) -DBUILD_TESTING=OFF
+	cmake -S . -B $(BUILD_DIR) > /dev/null
 	cmake --build $(BUILD_DIR) --target bench_programs
 	$(BUILD_DIR)/bench/graphics_bytes
 	$(BUILD_DIR)/bench/corvan_bench $(BUILD_DIR)/corvan $(BUILD_DIR)/bench/bare_curses data \
@@ -61,9 +92,9 @@ bench: build
 # each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds
 # go to $(FUZZ_BUILD_DIR)/corpus, findings (crash-*) to $(FUZZ_BUILD_DIR).
 fuzz:
-	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(FUZZ_PACKAGES)"
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PROGRAM_PACKAGES) $(FUZZ_PACKAGES)"
 	@[ -f $(FUZZ_BUILD_DIR)/build.ninja ] || CXX=clang++-14 CC=clang-14 cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVAN_FUZZ=ON $(CMAKE_FLAGS)
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVAN_FUZZ=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD_DIR) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$t && \

@@ -216,7 +216,8 @@ class TerminalSession {
 
   // Starts the program (binary) in folder with a terminal of the session's
   // size, announced to it as the terminal type term, with extra_environment
-  // (NAME=value entries) added to the environment.
+  // (NAME=value entries) added to the environment, each in place of an
+  // inherited variable of that name.
   void Start(const std::filesystem::path& folder, std::string_view term = "xterm-256color",
              const std::vector<std::string>& extra_environment = {},
              const std::string& binary = CORVAN_BINARY) {
@@ -234,7 +235,7 @@ class TerminalSession {
       const std::string_view name = variable.substr(0, variable.find('='));
       if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
           name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-          name == "TMUX" || name.starts_with("LC_")) {
+          name == "TMUX" || name.starts_with("LC_") || Overridden(name, extra_environment)) {
         continue;
       }
       environment.emplace_back(variable);
@@ -404,6 +405,16 @@ class TerminalSession {
   const std::string& output() const { return output_; }
 
  private:
+  // True when entries (NAME=value) set the variable name.
+  static bool Overridden(std::string_view name, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries) {
+      if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Reads once, waiting up to timeout; returns the bytes read.
   size_t ReadOnce(milliseconds timeout) {
     if (master_ < 0) return 0;

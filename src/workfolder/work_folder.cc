@@ -1,0 +1,108 @@
+// Choosing and preparing the folder an installed session runs in.
+#include "workfolder/work_folder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "host/posix_files.h"
+#include "launcher/control_file.h"
+
+namespace corvan {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names in folder; empty when it cannot be read.
+std::vector<std::string> NamesIn(const fs::path& folder, std::error_code& error) {
+  std::vector<std::string> names;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(entry->path().filename().string());
+  }
+  return names;
+}
+
+// Creates folder and any missing parent, each 0700; true when it is a folder.
+bool MakeFolder(const fs::path& folder, std::error_code& error) {
+  if (fs::is_directory(folder, error)) return true;
+  const fs::path parent = folder.parent_path();
+  if (parent != folder && !parent.empty() && !MakeFolder(parent, error)) return false;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    error.assign(errno, std::generic_category());
+    return false;
+  }
+  if (fs::is_directory(folder, error)) return true;
+  if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  return false;
+}
+
+// True for a symbolic link whose target does not exist.
+bool IsLinkToNothing(const fs::path& entry) {
+  std::error_code error;
+  return fs::is_symlink(entry, error) && !fs::exists(entry, error);
+}
+
+}  // namespace
+
+// Resolves the installed program and shipped files from the command's folder.
+Installation InstallationBeside(const fs::path& command_path, const fs::path& to_program_folder,
+                                const fs::path& to_data_folder) {
+  const fs::path command_folder = command_path.parent_path();
+  const fs::path program_folder = (command_folder / to_program_folder).lexically_normal();
+  const fs::path data_folder = (command_folder / to_data_folder).lexically_normal();
+  Installation installation;
+  installation.program = program_folder / "corvan";
+  installation.shipped_files = {{"Corvan.Doc", data_folder / "Corvan.Doc"},
+                                {"Read.me", data_folder / "Read.me"},
+                                {"CVMain.ovl", program_folder / "CVMain.ovl"}};
+  return installation;
+}
+
+// Looks for the control file the way the front-end's file services do.
+bool HoldsControlFile(const fs::path& folder) {
+  std::error_code error;
+  return !MatchName(kControlFileName, NamesIn(folder, error)).empty();
+}
+
+// A folder with its own control file, other than the user's folder.
+bool RunsInPlace(const fs::path& current, const fs::path& user_folder) {
+  std::error_code error;
+  return HoldsControlFile(current) && !fs::equivalent(current, user_folder, error);
+}
+
+// Follows the XDG base directory rules for the user's data folder.
+fs::path UserFolder(const char* xdg_data_home, const std::string& home) {
+  if (xdg_data_home != nullptr && fs::path(xdg_data_home).is_absolute()) {
+    return (fs::path(xdg_data_home) / "corvan").lexically_normal();
+  }
+  if (fs::path(home).is_absolute())
+    return (fs::path(home) / ".local/share/corvan").lexically_normal();
+  return {};
+}
+
+// Creates the folder and links the shipped files it lacks.
+std::string PrepareUserFolder(const fs::path& folder,
+                              const std::vector<ShippedFile>& shipped_files) {
+  std::error_code error;
+  if (!MakeFolder(folder, error))
+    return "cannot create " + folder.string() + ": " + error.message();
+  const std::vector<std::string> names = NamesIn(folder, error);
+  if (error) return "cannot read " + folder.string() + ": " + error.message();
+  for (const ShippedFile& file : shipped_files) {
+    const std::string present = MatchName(file.name, names);
+    if (!present.empty()) {
+      if (!IsLinkToNothing(folder / present)) continue;
+      fs::remove(folder / present, error);
+    }
+    if (!fs::exists(file.source, error)) continue;
+    const fs::path link = folder / file.name;
+    fs::create_symlink(file.source, link, error);
+    // Another session starting at the same moment may have made it first.
+    if (error && !fs::exists(link)) return "cannot link " + link.string() + ": " + error.message();
+  }
+  return {};
+}
+
+}  // namespace corvan
