@@ -10,6 +10,9 @@ PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-d
 PACKAGING_PACKAGES := dpkg-dev file
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
                  xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
+# `make bench` reads the terminal back through libvterm and opens its
+# yardstick file with less.
+BENCH_PACKAGES := libvterm-dev less
 # `make fuzz` needs clang with libFuzzer as well.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
@@ -72,9 +75,18 @@ package: build
 	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# Figures of the program's costs, printed (never part of the tests).
-bench: build
+# Figures of the program's costs, printed (never part of the tests): the
+# bytes the graphics presentations send, then start, waiting, printing,
+# viewing and animation measured against their yardsticks in one run (see
+# the README). The configure runs again so that it finds libvterm.
+bench:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PROGRAM_PACKAGES) $(BENCH_PACKAGES)"
+	@[ -f $(BUILD_DIR)/build.ninja ] || $(CONFIGURE) -DBUILD_TESTING=OFF
+	cmake -S . -B $(BUILD_DIR) > /dev/null
+	cmake --build $(BUILD_DIR) --target bench_programs
 	$(BUILD_DIR)/bench/graphics_bytes
+	$(BUILD_DIR)/bench/corvan_bench $(BUILD_DIR)/corvan $(BUILD_DIR)/bench/bare_curses data \
+	  $(BUILD_DIR)/bench-work
 
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds

@@ -1,6 +1,6 @@
 // The program the user starts: it checks for a terminal, wires the Linux
 // hosts to start-up and the screens, runs the session, restores the
-// terminal and reports how it ended.
+// terminal and reports how it ended (and which optional modules it missed).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,8 @@
 #include "docs/doc_viewer.h"
 #include "docs/print_jobs.h"
 #include "host/exec_switch.h"
+#include "host/gathering_printer.h"
+#include "host/optional_module.h"
 #include "host/posix_files.h"
 #include "host/printer_targets.h"
 #include "host/terminal_check.h"
@@ -33,7 +35,8 @@ int main() {
   corvan::Program program(console, files);
   program.program_switch = &program_switch;
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
-  const auto printer = corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable));
+  const auto printer =
+      corvan::GatheredWrites(corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable)));
   program.printer = printer.get();
 
   corvan::StepTable steps;
@@ -47,6 +50,9 @@ int main() {
 
   const corvan::RunEnd end = corvan::StartUp(program, steps);
   terminal.Shutdown();
+  for (const std::string& message : corvan::ModuleMessages()) {
+    std::fprintf(stderr, "corvan: %s\n", message.c_str());
+  }
   if (!end.message.empty()) std::fprintf(stderr, "corvan: %s\n", end.message.c_str());
   return end.exit_status;
 }

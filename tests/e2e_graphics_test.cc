@@ -478,8 +478,11 @@ class TmuxSession {
   }
   ~TmuxSession() { RunToEnd({"tmux", "-L", socket_, "kill-server"}, "tmux-end.log"); }
 
-  // The 25 rows the pane shows, once row has come to hold text.
+  // The 25 rows the pane shows, once row has come to hold text and two
+  // captures in a row agree (the program draws row by row, so the text can
+  // show before the rows below it are drawn).
   std::optional<std::vector<std::string>> RowsOnceRowHolds(int row, const std::string& text) {
+    std::vector<std::string> previous;
     return Await<std::vector<std::string>>([&]() -> std::optional<std::vector<std::string>> {
       if (!RunToEnd({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "0"}, "pane.txt")) {
         return std::nullopt;
@@ -488,6 +491,10 @@ class TmuxSession {
       std::istringstream lines(testing::ReadWholeFile("pane.txt"));
       for (std::string line; std::getline(lines, line);) rows.push_back(line);
       if (rows.size() < 25 || rows[row - 1].find(text) == std::string::npos) return std::nullopt;
+      if (rows != previous) {
+        previous = rows;
+        return std::nullopt;
+      }
       return rows;
     });
   }

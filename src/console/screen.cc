@@ -5,7 +5,9 @@
 
 namespace corvan {
 
-Screen::Screen() : pixels_(kPixelWidth * kPixelHeight, 0) { DamageAll(); }
+// The pixel plane is made when the first pixel is drawn: a run that stays
+// in text mode never touches its memory.
+Screen::Screen() { DamageAll(); }
 
 // Returns the cell at a 1-based position.
 const Cell& Screen::At(int row, int column) const { return cells_[row - 1][column - 1]; }
@@ -71,15 +73,19 @@ int Screen::cell_height() const { return pixel_height() == 200 ? 8 : 14; }
 
 // Reads one pixel of the plane.
 uint8_t Screen::Pixel(int x, int y) const {
-  if (x < 0 || x >= kPixelWidth || y < 0 || y >= kPixelHeight) return 0;
+  if (x < 0 || x >= kPixelWidth || y < 0 || y >= kPixelHeight || pixels_.empty()) return 0;
   return pixels_[y * kPixelWidth + x];
 }
 
 // Draws one pixel when it lies within the current mode's area.
 void Screen::SetPixel(int x, int y, uint8_t colour) {
   if (x < 0 || x >= kPixelWidth || y < 0 || y >= pixel_height()) return;
-  pixels_[y * kPixelWidth + x] = colour;
   pixels_damaged_ = true;
+  if (pixels_.empty()) {
+    if (colour == 0) return;  // the plane is blank already
+    pixels_.assign(kPixelWidth * kPixelHeight, 0);
+  }
+  pixels_[y * kPixelWidth + x] = colour;
 }
 
 // Blanks the block of pixels that one character cell covers.

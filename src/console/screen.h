@@ -80,7 +80,7 @@ class Screen {
 
  private:
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> pixels_;  // empty until a pixel is drawn
   std::bitset<kRows * kColumns> graphics_text_;
   int cursor_row_ = 1;
   int cursor_column_ = 1;

@@ -1,9 +1,8 @@
-// The system's paper size through libpaper.
+// The system's paper size through libpaper in the PDF module.
 #include "host/paper_size.h"
 
-#include <paper.h>
-
-#include <cstdlib>
+#include "host/optional_module.h"
+#include "modules/pdf/pdf_module.h"
 
 namespace corvan {
 namespace {
@@ -13,18 +12,15 @@ constexpr double kLetterHeightPt = 792;
 
 }  // namespace
 
-// Asks libpaper for the system's paper and lays the printer out on it.
+// Asks libpaper for the system's paper and lays the printer out on it;
+// Letter when it names none (or the PDF module is missing).
 SheetLayout SystemSheet() {
   double width_pt = kLetterWidthPt, height_pt = kLetterHeightPt;
-  paperinit();
-  char* name = systempapername();
-  const struct paper* paper = name != nullptr ? paperinfo(name) : nullptr;
-  if (paper != nullptr && paperpswidth(paper) > 0 && paperpsheight(paper) > 0) {
-    width_pt = paperpswidth(paper);
-    height_pt = paperpsheight(paper);
+  const PdfModule* pdf = Module<PdfModule>();
+  if (pdf != nullptr && !pdf->system_paper(&width_pt, &height_pt)) {
+    width_pt = kLetterWidthPt;
+    height_pt = kLetterHeightPt;
   }
-  std::free(name);
-  paperdone();
   return LayOutSheet(width_pt, height_pt);
 }
 

@@ -1,14 +1,17 @@
-// PNG writing and reading with libpng's simplified API.
+// PNG writing and reading through the PNG module.
 #include "host/png_snapshot.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+
+#include "host/optional_module.h"
+#include "modules/png/png_module.h"
 
 namespace corvan {
 namespace {
@@ -24,35 +27,24 @@ std::vector<uint8_t> RgbPixels(const Frame& frame) {
   return rgb;
 }
 
-// A libpng description of the frame as an 8-bit RGB picture.
-png_image FrameImage(const Frame& frame) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(frame.width);
-  image.height = static_cast<png_uint_32>(frame.height);
-  image.format = PNG_FORMAT_RGB;
-  return image;
-}
-
 }  // namespace
+
+bool PngEncoderAvailable() { return Module<PngModule>() != nullptr; }
 
 // Writes the frame to a file of that name.
 bool WritePngSnapshot(const Frame& frame, const std::string& path) {
+  const PngModule* png = Module<PngModule>();
+  if (png == nullptr) return false;
   const std::vector<uint8_t> rgb = RgbPixels(frame);
-  png_image image = FrameImage(frame);
-  const int written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&image);
-  return written != 0;
+  return png->write_rgb(path.c_str(), rgb.data(), frame.width, frame.height) != 0;
 }
 
 // Writes the frame to an open stream.
 bool WritePngSnapshot(const Frame& frame, FILE* file) {
+  const PngModule* png = Module<PngModule>();
+  if (png == nullptr) return false;
   const std::vector<uint8_t> rgb = RgbPixels(frame);
-  png_image image = FrameImage(frame);
-  const int written = png_image_write_to_stdio(&image, file, 0, rgb.data(), 0, nullptr);
-  png_image_free(&image);
-  return written != 0;
+  return png->write_rgb_to_stream(file, rgb.data(), frame.width, frame.height) != 0;
 }
 
 // Writes into a new file made exclusively beside path (mkstemp never opens
@@ -83,40 +75,34 @@ bool ReplaceWithPngSnapshot(const Frame& frame, const std::string& path) {
 
 // Writes the colour numbers with the PC palette as the colour map.
 std::string EncodePng(const Frame& frame) {
+  const PngModule* png = Module<PngModule>();
+  if (png == nullptr) return {};
   std::vector<uint8_t> colour_map;
-  for (const Rgb& shade : kPcPalette)
+  for (const Rgb& shade : kPcPalette) {
     colour_map.insert(colour_map.end(), {shade.red, shade.green, shade.blue});
-  png_image image = FrameImage(frame);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = static_cast<png_uint_32>(kPcPalette.size());
-  png_alloc_size_t size = 0;
-  std::string bytes;
-  if (png_image_write_get_memory_size(image, size, 0, frame.pixels.data(), 0, colour_map.data())) {
-    bytes.resize(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, frame.pixels.data(), 0,
-                                   colour_map.data())) {
-      size = 0;
-    }
-    bytes.resize(size);
   }
-  png_image_free(&image);
+  unsigned char* encoded = nullptr;
+  size_t size = 0;
+  if (!png->encode_palette(frame.pixels.data(), frame.width, frame.height, colour_map.data(),
+                           static_cast<int>(kPcPalette.size()), &encoded, &size)) {
+    return {};
+  }
+  std::string bytes(reinterpret_cast<const char*>(encoded), size);
+  std::free(encoded);
   return bytes;
 }
 
 namespace {
 
-// Finishes a read begun by libpng, converted to 8-bit RGB.
-std::optional<RgbPicture> FinishRead(png_image& image) {
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
+// The RGB picture the module read, its pixels freed afterwards.
+std::optional<RgbPicture> TakePicture(unsigned char* rgb, int width, int height) {
+  RgbPicture picture{width, height, {}};
+  const size_t pixel_count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  picture.pixels.reserve(pixel_count);
+  for (size_t i = 0; i < pixel_count; ++i) {
+    picture.pixels.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   }
-  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  picture.pixels.reserve(rgb.size() / 3);
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  std::free(rgb);
   return picture;
 }
 
@@ -124,20 +110,22 @@ std::optional<RgbPicture> FinishRead(png_image& image) {
 
 // Reads any PNG file.
 std::optional<RgbPicture> ReadPng(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  return FinishRead(image);
+  const PngModule* png = Module<PngModule>();
+  unsigned char* rgb = nullptr;
+  int width = 0, height = 0;
+  if (png == nullptr || !png->read_rgb(path.c_str(), &rgb, &width, &height)) return std::nullopt;
+  return TakePicture(rgb, width, height);
 }
 
 // Reads PNG bytes.
 std::optional<RgbPicture> DecodePng(std::string_view bytes) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  return FinishRead(image);
+  const PngModule* png = Module<PngModule>();
+  unsigned char* rgb = nullptr;
+  int width = 0, height = 0;
+  if (png == nullptr || !png->read_memory_rgb(bytes.data(), bytes.size(), &rgb, &width, &height)) {
+    return std::nullopt;
+  }
+  return TakePicture(rgb, width, height);
 }
 
 }  // namespace corvan

@@ -1,7 +1,8 @@
-// PNG snapshots of composed frames through libpng: a frame written as an
-// 8-bit RGB picture in the PC palette (a file, or bytes in memory as a
-// palette picture for the kitty graphics protocol), and any PNG read back
-// as RGB pixels (for comparing a snapshot with a picture taken elsewhere).
+// PNG snapshots of composed frames through libpng in the PNG module
+// (loaded when first needed): a frame written as an 8-bit RGB picture in
+// the PC palette (a file, or bytes in memory as a palette picture for the
+// kitty graphics protocol), and any PNG read back as RGB pixels (for
+// comparing a snapshot with a picture taken elsewhere).
 #pragma once
 
 #include <cstdio>
@@ -22,6 +23,9 @@ struct RgbPicture {
 
   const Rgb& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+
+// True when the PNG module can be loaded.
+bool PngEncoderAvailable();
 
 // Writes the frame as a PNG file; false when the file cannot be written.
 bool WritePngSnapshot(const Frame& frame, const std::string& path);

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/read_ahead.h"
+
 namespace corvan {
 namespace {
 
@@ -65,9 +67,10 @@ bool LockExclusively(int fd, int wait_ms, FileError& error) {
 
 class PosixFile : public OpenFile {
  public:
-  // A file that cannot seek (a FIFO, a device) is read in sequence.
-  PosixFile(int fd, std::string name, bool sequential)
-      : fd_(fd), name_(std::move(name)), sequential_(sequential) {}
+  // A file that cannot seek (a FIFO, a device) is read in sequence; a file
+  // opened only for reading is read ahead in large blocks.
+  PosixFile(int fd, std::string name, bool sequential, bool read_ahead)
+      : fd_(fd), name_(std::move(name)), sequential_(sequential), read_ahead_(read_ahead) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -81,11 +84,22 @@ class PosixFile : public OpenFile {
     return true;
   }
 
-  // Reads until the buffer is full or the file ends. A file read in
+  // Reads until the buffer is full or the file ends, small reads of a file
+  // opened only for reading from the block read ahead. A file read in
   // sequence gives what it holds now: no writer, or nothing waiting in a
   // FIFO, is its end, so a read never blocks.
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
               FileError& error) override {
+    if (!read_ahead_) return ReadDirect(offset, buffer, bytes_read, error);
+    return ahead_.ReadAt(offset, buffer, bytes_read, error,
+                         [this](int64_t at, std::span<uint8_t> into, size_t& got, FileError& why) {
+                           return ReadDirect(at, into, got, why);
+                         });
+  }
+
+  // Reads from the file itself until the buffer is full or the file ends.
+  bool ReadDirect(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
+                  FileError& error) {
     bytes_read = 0;
     while (bytes_read < buffer.size()) {
       uint8_t* into = buffer.data() + bytes_read;
@@ -127,6 +141,8 @@ class PosixFile : public OpenFile {
   int fd_;
   std::string name_;
   bool sequential_;
+  bool read_ahead_;
+  ReadAhead ahead_;
 };
 
 }  // namespace
@@ -203,7 +219,7 @@ std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess acc
     return nullptr;
   }
   const bool sequential = !update && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
-  return std::make_unique<PosixFile>(fd, std::move(found), sequential);
+  return std::make_unique<PosixFile>(fd, std::move(found), sequential, !update);
 }
 
 }  // namespace corvan

@@ -2,7 +2,6 @@
 // choice of target.
 #include "host/printer_targets.h"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
@@ -18,7 +17,9 @@
 #include <string_view>
 
 #include "host/ending_signals.h"
+#include "host/optional_module.h"
 #include "host/pdf_printer.h"
+#include "modules/cups/cups_module.h"
 
 namespace corvan {
 namespace {
@@ -220,17 +221,10 @@ void CupsPrinter::BeginJob() {
 
 // Asks the scheduler about the queue.
 std::string CupsPrinter::UsableQueue() {
-  cups_dest_t* dest =
-      cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) return {};
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  const bool stopped = state != nullptr && std::strcmp(state, "5") == 0;
-  const bool refusing = accepting != nullptr && std::strcmp(accepting, "false") == 0;
-  std::string name = dest->name;
-  cupsFreeDests(1, dest);
-  return stopped || refusing ? std::string() : name;
+  const CupsModule* cups = Module<CupsModule>();
+  char name[256];
+  if (cups == nullptr || !cups->usable_queue(queue_.c_str(), name, sizeof name)) return {};
+  return name;
 }
 
 // Not ready while the queue cannot take a job.
@@ -247,14 +241,11 @@ uint8_t CupsPrinter::Status() {
 bool CupsPrinter::StartJob() {
   job_queue_ = UsableQueue();
   if (job_queue_.empty()) return false;
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000,
-                       nullptr);
-  if (http_ == nullptr) return false;
-  job_id_ = cupsCreateJob(http_, job_queue_.c_str(), "Corvane - Marrowby printout", 0, nullptr);
-  if (job_id_ == 0) return false;
-  const char* format = format_ == CupsFormat::kPdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-  return cupsStartDocument(http_, job_queue_.c_str(), job_id_, "LPT1", format, 1) ==
-         HTTP_STATUS_CONTINUE;
+  const char* format = format_ == CupsFormat::kPdf ? kCupsFormatPdf : kCupsFormatRaw;
+  connection_ = Module<CupsModule>()->start_job(job_queue_.c_str(), "Corvane - Marrowby printout",
+                                                format, &job_id_);
+  if (connection_ == nullptr) job_id_ = 0;
+  return connection_ != nullptr;
 }
 
 // Streams the bytes into the job, creating it on the first bytes.
@@ -264,22 +255,20 @@ bool CupsPrinter::Send(std::string_view bytes) {
     failed_ = true;
     return false;
   }
-  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    failed_ = true;
-  }
+  if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) failed_ = true;
   return !failed_;
 }
 
 // Hands the document over (or cancels a job that failed) and disconnects.
 bool CupsPrinter::EndJob() {
-  if (job_id_ != 0) {
-    if (failed_ || cupsFinishDocument(http_, job_queue_.c_str()) != IPP_STATUS_OK) {
-      failed_ = true;
-      cupsCancelJob2(CUPS_HTTP_DEFAULT, job_queue_.c_str(), job_id_, 0);
-    }
+  if (connection_ == nullptr) return !failed_;
+  const CupsModule* cups = Module<CupsModule>();
+  if (failed_ || !cups->finish(connection_, job_queue_.c_str())) {
+    failed_ = true;
+    cups->cancel(job_queue_.c_str(), job_id_);
   }
-  if (http_ != nullptr) httpClose(http_);
-  http_ = nullptr;
+  cups->close(connection_);
+  connection_ = nullptr;
   job_id_ = 0;
   return !failed_;
 }

@@ -12,8 +12,6 @@
 
 #include "docs/printer_port.h"
 
-typedef struct _http_s http_t;  // a CUPS connection
-
 namespace corvan {
 
 // The environment variable that names the printer target.
@@ -83,7 +81,9 @@ enum class CupsFormat { kRaw, kPdf };
 
 // One job per print job on the named CUPS queue, or the default queue when
 // the name is empty, created when the job's first byte comes; the bytes
-// are sent as they come, as one document of the given format.
+// are sent as they come, as one document of the given format. libcups is
+// reached through the CUPS module, loaded on first use; without it the
+// queue is never ready.
 class CupsPrinter : public PrinterPort {
  public:
   explicit CupsPrinter(std::string queue, CupsFormat format = CupsFormat::kRaw)
@@ -106,7 +106,7 @@ class CupsPrinter : public PrinterPort {
   std::string queue_;
   CupsFormat format_;
   std::string job_queue_;
-  http_t* http_ = nullptr;  // the job's own connection
+  void* connection_ = nullptr;  // the job's own, through the CUPS module
   int job_id_ = 0;
   bool failed_ = false;
 };

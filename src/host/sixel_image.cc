@@ -1,13 +1,13 @@
-// Sixel encoding and decoding through libsixel.
+// Sixel encoding and decoding through the sixel module.
 #include "host/sixel_image.h"
-
-#include <sixel/sixel.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include "host/frame_change.h"
+#include "host/optional_module.h"
+#include "modules/sixel/sixel_module.h"
 
 namespace corvan {
 namespace {
@@ -18,10 +18,9 @@ constexpr std::string_view kTransparentHeader = "\x1bP0;1q";
 // Pixel rows per line of sixel characters.
 constexpr int kSixelBand = 6;
 
-// libsixel's output callback: appends the bytes to a string.
-int AppendToString(char* data, int size, void* priv) {
-  static_cast<std::string*>(priv)->append(data, static_cast<size_t>(size));
-  return 0;
+// The module's sink: appends the bytes to a string.
+void AppendToString(const char* bytes, size_t length, void* sink_data) {
+  static_cast<std::string*>(sink_data)->append(bytes, length);
 }
 
 // Writes one colour's sixel characters of a band, runs of four or more as
@@ -51,32 +50,24 @@ std::string RegisterDefinition(int index, const Rgb& colour) {
 
 }  // namespace
 
+bool SixelEncoderAvailable() { return Module<SixelModule>() != nullptr; }
+
 // Encodes the colour numbers as palette indexes with the PC palette.
 std::string EncodeSixel(const Frame& frame) {
-  std::string sixel;
-  sixel_output_t* output = nullptr;
-  sixel_dither_t* dither = nullptr;
-  if (SIXEL_FAILED(sixel_output_new(&output, AppendToString, &sixel, nullptr))) return {};
-  sixel_output_set_8bit_availability(output, 0);
-  sixel_output_set_palette_type(output, SIXEL_PALETTETYPE_RGB);
-  sixel_output_set_encode_policy(output, SIXEL_ENCODEPOLICY_SIZE);
-  if (SIXEL_SUCCEEDED(sixel_dither_new(&dither, static_cast<int>(kPcPalette.size()), nullptr))) {
-    unsigned char palette[kPcPalette.size() * 3];
-    for (size_t i = 0; i < kPcPalette.size(); ++i) {
-      palette[3 * i] = kPcPalette[i].red;
-      palette[3 * i + 1] = kPcPalette[i].green;
-      palette[3 * i + 2] = kPcPalette[i].blue;
-    }
-    sixel_dither_set_palette(dither, palette);
-    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-    std::vector<unsigned char> pixels(frame.pixels.begin(), frame.pixels.end());
-    if (SIXEL_FAILED(sixel_encode(pixels.data(), frame.width, frame.height, 8, dither, output))) {
-      sixel.clear();
-    }
-    sixel_dither_unref(dither);
+  const SixelModule* sixel = Module<SixelModule>();
+  if (sixel == nullptr) return {};
+  unsigned char palette[kPcPalette.size() * 3];
+  for (size_t i = 0; i < kPcPalette.size(); ++i) {
+    palette[3 * i] = kPcPalette[i].red;
+    palette[3 * i + 1] = kPcPalette[i].green;
+    palette[3 * i + 2] = kPcPalette[i].blue;
   }
-  sixel_output_unref(output);
-  return sixel;
+  std::string bytes;
+  if (!sixel->encode(frame.pixels.data(), frame.width, frame.height, palette,
+                     static_cast<int>(kPcPalette.size()), AppendToString, &bytes)) {
+    bytes.clear();
+  }
+  return bytes;
 }
 
 // Written here rather than by libsixel, whose encoder (1.10) leaves the
@@ -143,14 +134,15 @@ std::string SixelFrameSequence(const Frame& frame, int cell_width, int cell_heig
 
 // Decodes to palette indexes and resolves them to colours.
 std::optional<SixelPicture> DecodeSixel(std::string_view sixel) {
-  std::string bytes(sixel);
+  const SixelModule* module = Module<SixelModule>();
+  if (module == nullptr) return std::nullopt;
   unsigned char* indexes = nullptr;
   unsigned char* palette = nullptr;
   int width = 0, height = 0, colours = 0;
-  const SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(bytes.data()),
-                                              static_cast<int>(bytes.size()), &indexes, &width,
-                                              &height, &palette, &colours, nullptr);
-  if (SIXEL_FAILED(status)) return std::nullopt;
+  if (!module->decode(sixel.data(), sixel.size(), &indexes, &width, &height, &palette,
+                      &colours)) {
+    return std::nullopt;
+  }
   SixelPicture picture{width, height, {}, {}};
   picture.pixels.reserve(static_cast<size_t>(width) * height);
   for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {

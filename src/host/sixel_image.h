@@ -1,7 +1,8 @@
-// Sixel images of composed frames, through libsixel: the frame in the PC
-// palette as one DCS sixel sequence; the changes from one frame to the next
-// as an image whose unchanged pixels are transparent, so that the terminal
-// keeps what it shows there; and a sequence read back again.
+// Sixel images of composed frames: the frame in the PC palette as one DCS
+// sixel sequence (libsixel, in the sixel module, loaded when first
+// needed); the changes from one frame to the next as an image whose
+// unchanged pixels are transparent, so that the terminal keeps what it
+// shows there; and a sequence read back again.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,9 @@
 #include "console/frame.h"
 
 namespace corvan {
+
+// True when the sixel module can be loaded.
+bool SixelEncoderAvailable();
 
 // The frame as one sixel sequence, its 16 colour registers set to the PC
 // palette.

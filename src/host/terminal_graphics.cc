@@ -30,8 +30,8 @@ constexpr int kDefaultCellHeight = 14;
 }  // namespace
 
 // Chooses kitty graphics, sixel or braille the first time the terminal
-// starts; the images need the console fonts as well. The terminal is asked only when the run starts
-// in a graphics mode: a run that starts in text mode never leaves it.
+// starts. The terminal is asked only when the run starts in a graphics
+// mode: a run that starts in text mode never leaves it.
 void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   if (graphics_chosen_) return;
   graphics_chosen_ = true;
@@ -40,16 +40,19 @@ void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
     probe_answer_ = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs);
     return probe_answer_;
   });
-  if (SystemFont(kDefaultCellHeight) == nullptr || SystemFont(8) == nullptr) {
-    graphics_kind_ = GraphicsKind::kBraille;
-  }
 }
 
-// Draws a graphics-mode screen the chosen way, the cursor hidden.
+// Draws a graphics-mode screen the chosen way, the cursor hidden. Images
+// need the console fonts and their module (PNG for kitty, sixel), looked
+// for when the first image is due; braille art stands in when either is
+// missing.
 void TerminalHost::DrawGraphics(Screen& screen) {
   if (cursor_shown_ != 0) {
     curs_set(0);
     cursor_shown_ = 0;
+  }
+  if (graphics_kind_ != GraphicsKind::kBraille && !ImagesUsable()) {
+    graphics_kind_ = GraphicsKind::kBraille;
   }
   if (graphics_kind_ == GraphicsKind::kBraille) {
     DrawBraille(screen);
@@ -69,6 +72,12 @@ void TerminalHost::DrawGraphics(Screen& screen) {
   } else {
     SendSixelFrame(frame);
   }
+}
+
+// True when the console fonts and the chosen kind's encoder are at hand.
+bool TerminalHost::ImagesUsable() {
+  if (SystemFont(kDefaultCellHeight) == nullptr || SystemFont(8) == nullptr) return false;
+  return graphics_kind_ == GraphicsKind::kKitty ? PngEncoderAvailable() : SixelEncoderAvailable();
 }
 
 // Draws every damaged row (all rows when pixels changed) as braille art,

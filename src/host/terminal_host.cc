@@ -35,6 +35,8 @@ namespace {
 constexpr std::array<short, 16> kXterm256 = {16,  19, 34, 37, 124, 127, 130, 248,
                                              240, 63, 83, 87, 203, 207, 227, 231};
 constexpr short kXterm256Black = 16;
+// The colour of blank cells, drawn with the terminal's cleared colours.
+constexpr int kBlankColour = kBlankAttribute & 15;
 // ANSI colour numbers of the PC colours 0-7, in PC order.
 constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -164,11 +166,14 @@ void AddResetCapability(const char* name) {
   g_reset_length += length;
 }
 
-// Follows the user's locale, as curses programs do; true when its
+// Follows the user's locale, as curses programs do, for the character set
+// and the messages (of the system's error reports); true when its
 // characters are UTF-8. A UTF-8 locale named but not installed is taken as
-// C.UTF-8.
+// C.UTF-8. The program formats its dates, times and numbers itself, and
+// loading the other categories would cost more than the rest of the start.
 bool FollowLocale() {
-  if (std::setlocale(LC_ALL, "") == nullptr) {
+  std::setlocale(LC_MESSAGES, "");
+  if (std::setlocale(LC_CTYPE, "") == nullptr) {
     const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
     for (const char* name : names) {
       if (name == nullptr || *name == '\0') continue;
@@ -189,6 +194,26 @@ uint8_t KeyByte(char32_t character) {
   return UnicodeToCp437(character, byte) ? byte : 0;
 }
 
+// The attributes and colour pair that show a text attribute; the blank
+// cell's colour is the terminal's cleared colour pair 0.
+void GlyphLook(uint8_t attribute, attr_t& attributes, short& pair) {
+  const int colour = attribute & 15;
+  attributes = (attribute & 128) ? A_BLINK : A_NORMAL;
+  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
+  pair = has_colors() && colour != kBlankColour ? static_cast<short>(colour + 1) : 0;
+}
+
+// One character in the colour (and blinking) of a text attribute.
+cchar_t Glyph(char32_t code_point, uint8_t attribute) {
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  GlyphLook(attribute, attributes, pair);
+  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
+  cchar_t glyph;
+  setcchar(&glyph, text, attributes, pair, nullptr);
+  return glyph;
+}
+
 }  // namespace
 
 TerminalHost::~TerminalHost() { Shutdown(); }
@@ -202,10 +227,11 @@ void TerminalHost::Start(Screen& screen) {
   end_synchronized_update_ = handed_over;
   unsetenv(kSwitchingVariable);
   utf8_ = FollowLocale();
-  if (decoder_ == nullptr) decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"), utf8_);
   ChooseGraphicsOnce(screen.graphics());
   // Keys typed during the question, and an answer cut off by its deadline.
-  decoder_->Push(std::exchange(probe_answer_.other, {}), SteadyMs());
+  if (!probe_answer_.other.empty()) {
+    Decoder().Push(std::exchange(probe_answer_.other, {}), SteadyMs());
+  }
   g_have_saved_termios = tcgetattr(STDIN_FILENO, &g_saved_termios) == 0;
   InstallHandlers();
   terminal_ = newterm(nullptr, stdout, stdin);
@@ -247,6 +273,9 @@ void TerminalHost::Start(Screen& screen) {
         background = COLOR_BLACK;
       }
       init_pair(static_cast<short>(pc + 1), foreground, background);
+      // The blank cell's colours are the terminal's cleared colours as
+      // well (pair 0), so blank cells cost nothing to draw.
+      if (pc == kBlankColour) assume_default_colors(foreground, background);
     }
   }
 
@@ -367,17 +396,14 @@ void TerminalHost::DrawNotice() {
 // Shows one character in the colour (and blinking) of a text attribute:
 // the exact glyph in a UTF-8 locale, its narrow form otherwise.
 void TerminalHost::PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) const {
-  const int colour = attribute & 15;
-  attr_t attributes = (attribute & 128) ? A_BLINK : A_NORMAL;
-  if (COLORS < 16 && colour >= 8) attributes |= A_BOLD;
-  const short pair = has_colors() ? static_cast<short>(colour + 1) : 0;
   if (!utf8_) {
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    GlyphLook(attribute, attributes, pair);
     mvaddch(row - 1, column - 1, NarrowGlyph(code_point) | attributes | COLOR_PAIR(pair));
     return;  // ERR in the last cell is expected
   }
-  const wchar_t text[2] = {static_cast<wchar_t>(code_point), 0};
-  cchar_t glyph;
-  setcchar(&glyph, text, attributes, pair, nullptr);
+  const cchar_t glyph = Glyph(code_point, attribute);
   mvadd_wch(row - 1, column - 1, &glyph);  // ERR in the last cell is expected
 }
 
@@ -393,10 +419,21 @@ void TerminalHost::Draw(Screen& screen) {
   }
   for (int row = 1; row <= kRows; ++row) {
     if (!screen.RowDamaged(row)) continue;
+    if (!utf8_) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell& cell = screen.At(row, column);
+        PutGlyph(row, column, Cp437ToUnicode(cell.ch), cell.attribute);
+      }
+      continue;
+    }
+    // The row is put in one piece, as it is: no wrapping or scrolling to
+    // look after, the bottom-right cell included.
+    std::array<cchar_t, kColumns> line;
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.At(row, column);
-      PutGlyph(row, column, Cp437ToUnicode(cell.ch), cell.attribute);
+      line[column - 1] = Glyph(Cp437ToUnicode(cell.ch), cell.attribute);
     }
+    mvadd_wchnstr(row - 1, 0, line.data(), kColumns);
   }
   const int show = screen.cursor_visible() ? 1 : 0;
   if (show != cursor_shown_) {
@@ -461,10 +498,18 @@ void TerminalHost::ReadInput(Screen& screen) {
       NoteEndingSignal(SIGHUP);
       break;
     }
-    decoder_->Push(std::string_view(bytes, static_cast<size_t>(got)), SteadyMs());
+    Decoder().Push(std::string_view(bytes, static_cast<size_t>(got)), SteadyMs());
   }
-  decoder_->Expire(SteadyMs());
-  for (char32_t character : decoder_->TakeKeys()) pending_.push_back(KeyByte(character));
+  Decoder().Expire(SteadyMs());
+  for (char32_t character : Decoder().TakeKeys()) pending_.push_back(KeyByte(character));
+}
+
+// The key decoder, made when keys are first read: libtermkey's tables
+// from the terminal's entry take as long to build as a screen takes to
+// draw, so the first screen is drawn before.
+KeyDecoder& TerminalHost::Decoder() {
+  if (decoder_ == nullptr) decoder_ = std::make_unique<KeyDecoder>(std::getenv("TERM"), utf8_);
+  return *decoder_;
 }
 
 // Sleeps in poll on the terminal and the wake pipe.
@@ -485,21 +530,28 @@ void TerminalHost::TakeKeys(Screen& screen, KeyQueue& queue, bool wait) {
       return;
     }
     if (!wait) return;
-    WaitForInput(decoder_->WaitMs(SteadyMs()));
+    pacer_.Break();  // whatever follows a wait for a key starts afresh
+    WaitForInput(Decoder().WaitMs(SteadyMs()));
   }
 }
 
-// Sleeps for real; keys typed meanwhile are read and held, resizes drawn,
-// and signals or a terminal gone end the program.
+// Sleeps for real until the pause's deadline, paced from the previous
+// pause when the caller came straight back from it (see FramePacer); keys
+// typed meanwhile are read and held, resizes drawn, and signals or a
+// terminal gone end the program.
 void TerminalHost::Pause(Screen& screen, int delay_ms) {
-  Present(screen);
-  const int64_t end_ms = SteadyMs() + delay_ms;
+  const FramePacer::Plan plan =
+      pacer_.Begin(FramePacer::Clock::now(), std::chrono::milliseconds(delay_ms));
+  if (plan.show_frame || !started_) Present(screen);
   for (;;) {
     ReadInput(screen);
     EndOnSignal();
-    const int64_t left_ms = end_ms - SteadyMs();
-    if (left_ms <= 0) return;
-    const int decoder_wait_ms = decoder_->WaitMs(SteadyMs());
+    const auto left = plan.deadline - FramePacer::Clock::now();
+    if (left.count() <= 0) return;
+    // Whole milliseconds rounded up: a pause never ends early, and as the
+    // next deadline follows this one, not the wake-up, nothing drifts.
+    const int64_t left_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    const int decoder_wait_ms = Decoder().WaitMs(SteadyMs());
     const int64_t wait_ms =
         decoder_wait_ms < 0 ? left_ms : std::min<int64_t>(left_ms, decoder_wait_ms);
     WaitForInput(static_cast<int>(wait_ms));

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "console/frame.h"
+#include "host/frame_pacer.h"
 #include "host/key_decoder.h"
 #include "host/terminal_probe.h"
 
@@ -75,6 +76,8 @@ class TerminalHost : public ConsoleHost {
   void ReadInput(Screen& screen);
   // Takes the size the terminal has now and redraws.
   void Resized(Screen& screen);
+  // The key decoder, made on first use.
+  KeyDecoder& Decoder();
   // Blocks until input, a signal or timeout_ms (-1: no limit) comes.
   void WaitForInput(int timeout_ms);
   void EndOnSignal();
@@ -82,6 +85,7 @@ class TerminalHost : public ConsoleHost {
   void ChooseGraphicsOnce(bool graphics_at_start);
   void DrawGraphics(Screen& screen);
   void DrawBraille(Screen& screen);
+  bool ImagesUsable();
   void SendImageBytes(const std::string& bytes);
   void SendSixelFrame(const Frame& frame);
   void LeaveGraphics();
@@ -109,6 +113,7 @@ class TerminalHost : public ConsoleHost {
   // The frame the terminal shows as an image (at the terminal's size for
   // sixel), which the next one is compared with.
   std::optional<Frame> sent_frame_;
+  FramePacer pacer_;
 };
 
 }  // namespace corvan
