@@ -195,6 +195,24 @@ TEST(PdfPrinterTest, AFailedWriteIsAnErrorWithPrinterAndLeavesNothing) {
   EXPECT_TRUE(FolderNames("printouts").empty());
 }
 
+TEST(PdfPrinterTest, AnEndlessDocumentationFailsInsteadOfTakingAllMemory) {
+  DocsRun run("B ");
+  WriteFile("Read.me", "Read me first.\r\n");
+  std::filesystem::create_symlink("/dev/zero", "Corvan.Doc");
+  PdfPrinter printer("printouts", FixedTime, LayOutSheet(kLetterWidthPt, kLetterHeightPt));
+  run.program.printer = &printer;
+  EXPECT_EQ(DocPrint(run.program), NextStep::WelcomeScreen);
+  EXPECT_EQ(ScreenRow(run.console.screen(), 16),
+            "              Error With Printer - Please Check it and try again!");
+  EXPECT_TRUE(FolderNames("printouts").empty());
+
+  printer.BeginJob();
+  EXPECT_TRUE(printer.Send(std::string(kMaxPdfJobBytes, 'x')));
+  EXPECT_FALSE(printer.Send("!")) << "one byte past the limit";
+  EXPECT_FALSE(printer.EndJob());
+  EXPECT_TRUE(FolderNames("printouts").empty());
+}
+
 TEST(PdfWriterTest, Cp437CharactersComeBackAsUnicodeText) {
   corvan::testing::TempFolder folder;
   const std::vector<PrintedPage> pages = LayOutPages(

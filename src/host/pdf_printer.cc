@@ -28,6 +28,13 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
   return true;
 }
 
+// Adds bytes to a job's bytes; false when that would pass the job limit.
+bool KeepJobBytes(std::string& job, std::string_view bytes) {
+  if (bytes.size() > kMaxPdfJobBytes - job.size()) return false;
+  job.append(bytes);
+  return true;
+}
+
 }  // namespace
 
 // ---- PDF folder ----
@@ -51,8 +58,11 @@ uint8_t PdfPrinter::Status() { return failed_ || NotReady() ? kPrinterIoError : 
 bool PdfPrinter::Send(std::string_view bytes) {
   if (failed_ || bytes.empty()) return !failed_;
   if (bytes_.empty()) first_byte_time_ = now_();
-  bytes_.append(bytes);
-  return true;
+  if (!KeepJobBytes(bytes_, bytes)) {
+    failed_ = true;
+    bytes_.clear();
+  }
+  return !failed_;
 }
 
 // Writes, makes durable and names the PDF; removes the temporary file when
@@ -109,7 +119,10 @@ uint8_t CupsPdfPrinter::Status() { return failed_ ? kPrinterIoError : queue_.Sta
 
 // Keeps the bytes for the job's pages.
 bool CupsPdfPrinter::Send(std::string_view bytes) {
-  if (!failed_) bytes_.append(bytes);
+  if (!failed_ && !KeepJobBytes(bytes_, bytes)) {
+    failed_ = true;
+    bytes_.clear();
+  }
   return !failed_;
 }
 

@@ -5,6 +5,7 @@
 // that cannot be made, kept or sent makes the job's end report a failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -18,6 +19,11 @@
 #include "print/sheet_layout.h"
 
 namespace corvan {
+
+// The most bytes one PDF job keeps for its pages (well over a thousand full
+// pages); a job that sends more, such as an endless documentation file,
+// fails instead of taking all memory.
+constexpr size_t kMaxPdfJobBytes = size_t{16} << 20;
 
 // Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.pdf (with -N when that
 // exists) in the folder, named for the time of the job's first byte. The
