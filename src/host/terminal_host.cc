@@ -240,7 +240,11 @@ void TerminalHost::Start(Screen& screen) {
                  std::getenv("TERM") ? std::getenv("TERM") : "");
     std::exit(1);
   }
-  if (handed_over) StartQuietly();
+  if (handed_over) {
+    StartQuietly();
+  } else {
+    GatherUpdates();
+  }
   started_ = true;
   g_active_host = this;
   static bool exit_hook_added = false;
@@ -312,6 +316,29 @@ void TerminalHost::StartQuietly() {
   close(terminal_out);
   close(nowhere);
   reset_prog_mode();
+}
+
+// Until its screen has once been left and resumed, curses writes out its
+// output at every cursor jump, so a full screen went out in a write per
+// row. Leaving it once before anything was shown (that exit's bytes sent
+// nowhere) and resuming at once (entering the program's screen, as the
+// first update would have) makes each later update one write. Done before
+// colours start, so the resume does not reset the terminal's palette: the
+// user's own colours stay theirs.
+void TerminalHost::GatherUpdates() {
+  std::fflush(stdout);
+  const int terminal_out = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (terminal_out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
+    if (terminal_out >= 0) close(terminal_out);
+    if (nowhere >= 0) close(nowhere);
+    return;
+  }
+  endwin();
+  dup2(terminal_out, STDOUT_FILENO);
+  close(terminal_out);
+  close(nowhere);
+  doupdate();
 }
 
 // Asks the terminal to grow to the screen's size (many terminals do, the

@@ -66,6 +66,8 @@ class TerminalHost : public ConsoleHost {
   // Starts curses on a terminal that already shows the screen of the
   // program that handed it over, without entering that screen again.
   void StartQuietly();
+  // Lets curses send each update in one write instead of one per cursor jump.
+  void GatherUpdates();
   // Asks a terminal smaller than the screen to grow, once.
   void AskToGrow();
   void Draw(Screen& screen);
