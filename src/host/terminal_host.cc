@@ -214,6 +214,24 @@ cchar_t Glyph(char32_t code_point, uint8_t attribute) {
   return glyph;
 }
 
+// Runs step with standard output sent to /dev/null; false, without running
+// it, when the output cannot be turned away.
+bool WithOutputDiscarded(void (*step)()) {
+  std::fflush(stdout);
+  const int terminal_out = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (terminal_out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
+    if (terminal_out >= 0) close(terminal_out);
+    if (nowhere >= 0) close(nowhere);
+    return false;
+  }
+  step();
+  dup2(terminal_out, STDOUT_FILENO);
+  close(terminal_out);
+  close(nowhere);
+  return true;
+}
+
 }  // namespace
 
 TerminalHost::~TerminalHost() { Shutdown(); }
@@ -303,19 +321,7 @@ void TerminalHost::Start(Screen& screen) {
 // the screen the user sees and the cursor saved stay as the program that
 // handed over left them until the first frame replaces the screen.
 void TerminalHost::StartQuietly() {
-  std::fflush(stdout);
-  const int terminal_out = dup(STDOUT_FILENO);
-  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (terminal_out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
-    if (terminal_out >= 0) close(terminal_out);
-    if (nowhere >= 0) close(nowhere);
-    return;
-  }
-  refresh();
-  dup2(terminal_out, STDOUT_FILENO);
-  close(terminal_out);
-  close(nowhere);
-  reset_prog_mode();
+  if (WithOutputDiscarded([] { refresh(); })) reset_prog_mode();
 }
 
 // Until its screen has once been left and resumed, curses writes out its
@@ -326,19 +332,7 @@ void TerminalHost::StartQuietly() {
 // colours start, so the resume does not reset the terminal's palette: the
 // user's own colours stay theirs.
 void TerminalHost::GatherUpdates() {
-  std::fflush(stdout);
-  const int terminal_out = dup(STDOUT_FILENO);
-  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (terminal_out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
-    if (terminal_out >= 0) close(terminal_out);
-    if (nowhere >= 0) close(nowhere);
-    return;
-  }
-  endwin();
-  dup2(terminal_out, STDOUT_FILENO);
-  close(terminal_out);
-  close(nowhere);
-  doupdate();
+  if (WithOutputDiscarded([] { endwin(); })) doupdate();
 }
 
 // Asks the terminal to grow to the screen's size (many terminals do, the
