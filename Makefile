@@ -54,7 +54,7 @@ run: build
 	@for f in data/Corvan.Doc data/Read.me; do \
 	  [ -f "$$f" ] && [ ! -e "run/$$(basename $$f)" ] && cp "$$f" run/ || true; \
 	done
-	@if [ -f $(BUILD_DIR)/CVMain.ovl ] && [ $(BUILD_DIR)/CVMain.ovl -nt run/CVMain.ovl ]; then \
+	@if [ -f $(BUILD_DIR)/CVMain.ovl ] && { [ ! -e run/CVMain.ovl ] || [ $(BUILD_DIR)/CVMain.ovl -nt run/CVMain.ovl ]; }; then \
 	  cp -p $(BUILD_DIR)/CVMain.ovl run/.CVMain.ovl.new && mv -f run/.CVMain.ovl.new run/CVMain.ovl; \
 	fi
 	cd run && ../$(BUILD_DIR)/corvan
