@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "host/font_file.h"
+#include "host/key_decoder.h"
 #include "terminal_session.h"
 #include "test_files.h"
 
@@ -186,6 +188,18 @@ TEST_F(PackageTest, DependsOnWhatTheProgramsLoadAndNothingTestOnly) {
         loaded.insert(match[2]);
       }
     }
+  }
+  // The libraries the programs open by name when they first need them.
+  for (const char* soname : {corvan::kTermkeyLibrary, corvan::kZlibLibrary}) {
+    const CommandResult cache = RunCommand("/sbin/ldconfig -p");
+    const std::regex cache_entry(std::string(R"(^\s*)") + soname + R"( .*=> (/\S+))");
+    std::string path;
+    for (const std::string& line : Lines(cache.output)) {
+      std::smatch match;
+      if (std::regex_search(line, match, cache_entry)) path = match[1];
+    }
+    ASSERT_FALSE(path.empty()) << soname << " is not known to the loader";
+    loaded.insert(path);
   }
   ASSERT_FALSE(loaded.empty());
   for (const std::string& library : loaded) {

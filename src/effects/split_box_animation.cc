@@ -1,7 +1,6 @@
 // The frames of the split-box animation.
 #include "effects/split_box_animation.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace corvan {
@@ -11,9 +10,15 @@ namespace {
 // number plus or minus this step always rounds to a move of exactly 6.
 constexpr float kStepX = 6.4f;
 
-// The nearest whole number to x moved by step.
+// The nearest whole number to x moved by step, halves away from zero (as
+// lround, without the maths library). The fraction is exact at these sizes.
 int16_t MoveX(int16_t x, float step) {
-  return static_cast<int16_t>(std::lround(static_cast<float>(x) + step));
+  const float moved = static_cast<float>(x) + step;
+  int whole = static_cast<int>(moved);  // towards zero
+  const float fraction = moved - static_cast<float>(whole);
+  if (fraction >= 0.5f) ++whole;
+  if (fraction <= -0.5f) --whole;
+  return static_cast<int16_t>(whole);
 }
 
 }  // namespace

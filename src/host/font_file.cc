@@ -1,4 +1,6 @@
-// Font files read through zlib's gzip reader, which passes plain files as they are.
+// Font files read through zlib's gzip reader, which passes plain files as
+// they are. zlib is opened the first time a font is read, which only the
+// graphics modes do.
 #include "host/font_file.h"
 
 #include <zlib.h>
@@ -6,9 +8,30 @@
 #include <map>
 
 #include "console/pc_glyph_set.h"
+#include "host/optional_module.h"
 
 namespace corvan {
 namespace {
+
+// The gzip reader's functions; all null when zlib or one of them is missing.
+struct GzipFunctions {
+  decltype(&gzopen) open = nullptr;
+  decltype(&gzread) read = nullptr;
+  decltype(&gzclose) close = nullptr;
+};
+
+// Opens zlib on first use and takes its functions.
+const GzipFunctions& Gzip() {
+  static const GzipFunctions functions = [] {
+    void* library = LoadSystemLibrary(kZlibLibrary, "console fonts");
+    GzipFunctions found;
+    found.open = LibraryFunction<decltype(gzopen)>(library, "gzopen");
+    found.read = LibraryFunction<decltype(gzread)>(library, "gzread");
+    found.close = LibraryFunction<decltype(gzclose)>(library, "gzclose");
+    return found.open && found.read && found.close ? found : GzipFunctions{};
+  }();
+  return functions;
+}
 
 constexpr const char* kFontFolder = "/usr/share/consolefonts/";
 // No console font comes near this size; a larger file is not a font.
@@ -18,15 +41,17 @@ constexpr size_t kMostFontBytes = 1 << 20;
 
 // Reads the whole (decompressed) file, then parses it.
 std::optional<ConsoleFont> LoadFontFile(const std::string& path) {
-  gzFile file = gzopen(path.c_str(), "rb");
+  const GzipFunctions& gzip = Gzip();
+  if (gzip.open == nullptr) return std::nullopt;
+  gzFile file = gzip.open(path.c_str(), "rb");
   if (file == nullptr) return std::nullopt;
   std::string bytes;
   char buffer[16384];
   int got;
-  while ((got = gzread(file, buffer, sizeof buffer)) > 0 && bytes.size() < kMostFontBytes) {
+  while ((got = gzip.read(file, buffer, sizeof buffer)) > 0 && bytes.size() < kMostFontBytes) {
     bytes.append(buffer, static_cast<size_t>(got));
   }
-  gzclose(file);
+  gzip.close(file);
   if (got < 0) return std::nullopt;
   return ConsoleFont::FromPsf(bytes);
 }

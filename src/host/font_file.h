@@ -11,6 +11,10 @@
 
 namespace corvan {
 
+// The library that reads the compressed font files, opened when a font is
+// first read.
+inline constexpr char kZlibLibrary[] = "libz.so.1";
+
 // Reads a PSF font file, gzip-compressed or not; nullopt when it cannot.
 std::optional<ConsoleFont> LoadFontFile(const std::string& path);
 

@@ -1,4 +1,7 @@
 // Key decoding through libtermkey, fed with whole pieces by the framer.
+// libtermkey (and the terminfo reader it brings) is opened when the first
+// decoder is made, after the first screen is drawn, not when the program
+// starts.
 #include "host/key_decoder.h"
 
 #include <termkey.h>
@@ -6,8 +9,39 @@
 #include <cwchar>
 #include <utility>
 
+#include "host/optional_module.h"
+
 namespace corvan {
 namespace {
+
+// The functions of libtermkey the decoder calls; all null when the library
+// or one of them is missing, and then keys are named by their byte alone.
+struct TermkeyFunctions {
+  decltype(&termkey_new_abstract) new_abstract = nullptr;
+  decltype(&termkey_destroy) destroy = nullptr;
+  decltype(&termkey_push_bytes) push_bytes = nullptr;
+  decltype(&termkey_getkey) getkey = nullptr;
+  decltype(&termkey_getkey_force) getkey_force = nullptr;
+};
+
+// Opens libtermkey on first use and takes its functions.
+const TermkeyFunctions& Termkey() {
+  static const TermkeyFunctions functions = [] {
+    void* library = LoadSystemLibrary(kTermkeyLibrary, "key names");
+    TermkeyFunctions found;
+    found.new_abstract =
+        LibraryFunction<decltype(termkey_new_abstract)>(library, "termkey_new_abstract");
+    found.destroy = LibraryFunction<decltype(termkey_destroy)>(library, "termkey_destroy");
+    found.push_bytes = LibraryFunction<decltype(termkey_push_bytes)>(library, "termkey_push_bytes");
+    found.getkey = LibraryFunction<decltype(termkey_getkey)>(library, "termkey_getkey");
+    found.getkey_force =
+        LibraryFunction<decltype(termkey_getkey_force)>(library, "termkey_getkey_force");
+    const bool complete = found.new_abstract && found.destroy && found.push_bytes && found.getkey &&
+                          found.getkey_force;
+    return complete ? found : TermkeyFunctions{};
+  }();
+  return functions;
+}
 
 // The character of a key libtermkey named, or 0 for a key without one.
 char32_t CharacterOf(const TermKeyKey& key, bool utf8) {
@@ -50,12 +84,14 @@ KeyDecoder::KeyDecoder(const char* term, bool utf8)
     : utf8_(utf8), framer_(utf8, kEscDelayMs, kSequencePatienceMs) {
   const int flags = TERMKEY_FLAG_NOTERMIOS | TERMKEY_FLAG_CONVERTKP |
                     (utf8 ? TERMKEY_FLAG_UTF8 : TERMKEY_FLAG_RAW);
-  termkey_ = termkey_new_abstract(term != nullptr ? term : "", flags);
-  if (termkey_ == nullptr) termkey_ = termkey_new_abstract("xterm", flags);
+  const TermkeyFunctions& termkey = Termkey();
+  if (termkey.new_abstract == nullptr) return;
+  termkey_ = termkey.new_abstract(term != nullptr ? term : "", flags);
+  if (termkey_ == nullptr) termkey_ = termkey.new_abstract("xterm", flags);
 }
 
 KeyDecoder::~KeyDecoder() {
-  if (termkey_ != nullptr) termkey_destroy(termkey_);
+  if (termkey_ != nullptr) Termkey().destroy(termkey_);
 }
 
 void KeyDecoder::Push(std::string_view bytes, int64_t now_ms) {
@@ -90,13 +126,14 @@ void KeyDecoder::Decode(const InputPiece& piece) {
 // key are one key without a character.
 char32_t KeyDecoder::NameKey(std::string_view bytes) {
   if (termkey_ == nullptr) return bytes.size() == 1 ? static_cast<uint8_t>(bytes[0]) : 0;
-  termkey_push_bytes(termkey_, bytes.data(), bytes.size());
+  const TermkeyFunctions& termkey = Termkey();
+  termkey.push_bytes(termkey_, bytes.data(), bytes.size());
   int count = 0;
   char32_t character = 0;
   for (;;) {
     TermKeyKey key;
-    TermKeyResult result = termkey_getkey(termkey_, &key);
-    if (result == TERMKEY_RES_AGAIN) result = termkey_getkey_force(termkey_, &key);
+    TermKeyResult result = termkey.getkey(termkey_, &key);
+    if (result == TERMKEY_RES_AGAIN) result = termkey.getkey_force(termkey_, &key);
     if (result != TERMKEY_RES_KEY) break;
     character = CharacterOf(key, utf8_);
     ++count;

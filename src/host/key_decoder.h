@@ -22,6 +22,9 @@ struct TermKey;
 
 namespace corvan {
 
+// The library that names the keys, opened when the first decoder is made.
+inline constexpr char kTermkeyLibrary[] = "libtermkey.so.1";
+
 // How long a lone Esc waits for a following byte before it is the Esc key.
 inline constexpr int kEscDelayMs = 100;
 // How long a sequence begun waits for its end before it is given up.

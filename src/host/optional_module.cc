@@ -79,6 +79,26 @@ const void* LoadModule(const char* file_name, int version, const char* purpose) 
   return table;
 }
 
+// Opens the library once; later calls give the same outcome.
+void* LoadSystemLibrary(const char* soname, const char* purpose) {
+  static std::map<std::string, void*> libraries;
+  const auto known = libraries.find(soname);
+  if (known != libraries.end()) return known->second;
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    Messages().push_back(std::string("no ") + purpose + ": " + soname +
+                         " cannot be loaded: " + (why != nullptr ? why : "unknown reason"));
+  }
+  libraries[soname] = handle;  // stays loaded for the rest of the run
+  return handle;
+}
+
+// The symbol from dlsym, or nullptr without a library.
+void* LibrarySymbol(void* library, const char* name) {
+  return library != nullptr ? dlsym(library, name) : nullptr;
+}
+
 // The failures so far.
 std::vector<std::string> ModuleMessages() {
   return Messages();

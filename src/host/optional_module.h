@@ -7,6 +7,9 @@
 // (the program in PREFIX/bin), then one folder up from the program (the
 // test programs of the build tree). A module that cannot be loaded leaves
 // its part unavailable and a one-line message for the end of the run.
+// Libraries of the system that only some moments of a run need (the key
+// names, the compressed console fonts) are opened by their soname the same
+// way, when first needed, so that they cost nothing before the first screen.
 #pragma once
 
 #include <string>
@@ -20,6 +23,9 @@ namespace corvan {
 inline constexpr char kModuleEntryName[] = "corvan_module_table";
 using ModuleEntry = const void* (*)(int version);
 
+// The address of the symbol called name in an opened library, or nullptr.
+void* LibrarySymbol(void* library, const char* name);
+
 // Loads the module file once and returns its table, or nullptr (the reason
 // kept for ModuleMessages) when it is missing or unusable.
 const void* LoadModule(const char* file_name, int version, const char* purpose);
@@ -31,6 +37,17 @@ const Table* Module() {
   static const Table* table =
       static_cast<const Table*>(LoadModule(Table::kFileName, Table::kVersion, Table::kPurpose));
   return table;
+}
+
+// Opens a library of the system by its soname once and returns its handle,
+// or nullptr (the reason kept for ModuleMessages) when it cannot be loaded.
+void* LoadSystemLibrary(const char* soname, const char* purpose);
+
+// The function called name in the library, typed as the function the
+// library's header declares; nullptr when the library lacks it.
+template <typename Function>
+Function* LibraryFunction(void* library, const char* name) {
+  return reinterpret_cast<Function*>(LibrarySymbol(library, name));
 }
 
 // The messages about modules that could not be loaded, one line each.

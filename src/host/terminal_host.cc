@@ -203,6 +203,21 @@ void GlyphLook(uint8_t attribute, attr_t& attributes, short& pair) {
   pair = has_colors() && colour != kBlankColour ? static_cast<short>(colour + 1) : 0;
 }
 
+// The terminal colours that show PC colour pc on black, on a terminal of
+// that many colours.
+void PairColours(int pc, int colours, short& foreground, short& background) {
+  if (colours >= 256) {
+    foreground = kXterm256[pc];
+    background = kXterm256Black;
+  } else if (colours >= 16) {
+    foreground = static_cast<short>(kAnsi[pc & 7] + (pc & 8));
+    background = COLOR_BLACK;
+  } else {
+    foreground = kAnsi[pc & 7];
+    background = COLOR_BLACK;
+  }
+}
+
 // One character in the colour (and blinking) of a text attribute.
 cchar_t Glyph(char32_t code_point, uint8_t attribute) {
   attr_t attributes = A_NORMAL;
@@ -272,7 +287,9 @@ void TerminalHost::Start(Screen& screen) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // No keypad(): the program reads and names keys itself, in either
+  // cursor-key form, so the terminal is left in its normal key mode and
+  // curses builds no key tables of its own.
   typeahead(-1);
 
   g_reset_length = 0;
@@ -281,23 +298,17 @@ void TerminalHost::Start(Screen& screen) {
   AddResetCapability("rmcup");
 
   if (has_colors()) {
+    // The blank cell's colours are the terminal's cleared colours as well
+    // (pair 0), so blank cells cost nothing to draw. Told before the colours
+    // start, pair 0 begins so, and curses has no screen to look over for it.
+    const int colours = tigetnum("colors");
+    short foreground, background;
+    PairColours(kBlankColour, colours, foreground, background);
+    assume_default_colors(foreground, background);
     start_color();
     for (short pc = 0; pc < 16; ++pc) {
-      short foreground, background;
-      if (COLORS >= 256) {
-        foreground = kXterm256[pc];
-        background = kXterm256Black;
-      } else if (COLORS >= 16) {
-        foreground = static_cast<short>(kAnsi[pc & 7] + (pc & 8));
-        background = COLOR_BLACK;
-      } else {
-        foreground = kAnsi[pc & 7];
-        background = COLOR_BLACK;
-      }
+      PairColours(pc, colours, foreground, background);
       init_pair(static_cast<short>(pc + 1), foreground, background);
-      // The blank cell's colours are the terminal's cleared colours as
-      // well (pair 0), so blank cells cost nothing to draw.
-      if (pc == kBlankColour) assume_default_colors(foreground, background);
     }
   }
 
@@ -449,10 +460,17 @@ void TerminalHost::Draw(Screen& screen) {
     }
     // The row is put in one piece, as it is: no wrapping or scrolling to
     // look after, the bottom-right cell included.
+    // Neighbouring cells are mostly alike (runs of blanks, box lines):
+    // a cell like the one before copies its glyph.
     std::array<cchar_t, kColumns> line;
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = screen.At(row, column);
-      line[column - 1] = Glyph(Cp437ToUnicode(cell.ch), cell.attribute);
+      if (column > 1 && cell.ch == screen.At(row, column - 1).ch &&
+          cell.attribute == screen.At(row, column - 1).attribute) {
+        line[column - 1] = line[column - 2];
+      } else {
+        line[column - 1] = Glyph(Cp437ToUnicode(cell.ch), cell.attribute);
+      }
     }
     mvadd_wchnstr(row - 1, 0, line.data(), kColumns);
   }
