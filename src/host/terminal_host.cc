@@ -474,14 +474,22 @@ void TerminalHost::Draw(Screen& screen) {
     }
     mvadd_wchnstr(row - 1, 0, line.data(), kColumns);
   }
+  // The cursor is hidden before the cells are drawn and shown after them,
+  // so it is never seen running over the screen; curses sends a change of
+  // the cursor at once, so showing it after also keeps the cells in one
+  // write.
   const int show = screen.cursor_visible() ? 1 : 0;
-  if (show != cursor_shown_) {
-    curs_set(show);
-    cursor_shown_ = show;
+  if (show == 0 && cursor_shown_ != 0) {
+    curs_set(0);
+    cursor_shown_ = 0;
   }
   move(screen.cursor_row() - 1, screen.cursor_column() - 1);
   wnoutrefresh(stdscr);
   doupdate();
+  if (show == 1 && cursor_shown_ != 1) {
+    curs_set(1);
+    cursor_shown_ = 1;
+  }
 }
 
 // Mirrors the model's damage on the terminal.
