@@ -85,7 +85,13 @@ TEST(SystemLibraryTest, TheLibrariesOpenedLaterLoadWithTheirFunctions) {
   void* zlib = LoadSystemLibrary(kZlibLibrary, "console fonts");
   ASSERT_NE(zlib, nullptr);
   EXPECT_NE(LibraryFunction<decltype(gzread)>(zlib, "gzread"), nullptr);
+  // A function the library lacks is none, and the loader's reason is kept.
+  const size_t before = ModuleMessages().size();
   EXPECT_EQ(LibraryFunction<decltype(gzread)>(zlib, "no_such_function"), nullptr);
+  const std::vector<std::string> messages = ModuleMessages();
+  ASSERT_EQ(messages.size(), before + 1);
+  EXPECT_NE(messages.back().find("no_such_function"), std::string::npos) << messages.back();
+  EXPECT_NE(messages.back().find("libz.so.1"), std::string::npos) << messages.back();
   // Opened once: the same handle again.
   EXPECT_EQ(LoadSystemLibrary(kZlibLibrary, "console fonts"), zlib);
 }

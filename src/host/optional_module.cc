@@ -94,9 +94,19 @@ void* LoadSystemLibrary(const char* soname, const char* purpose) {
   return handle;
 }
 
-// The symbol from dlsym, or nullptr without a library.
+// The symbol from dlsym, or nullptr without a library; a library that
+// lacks it leaves the loader's reason among the messages, since its part
+// then goes unused.
 void* LibrarySymbol(void* library, const char* name) {
-  return library != nullptr ? dlsym(library, name) : nullptr;
+  if (library == nullptr) return nullptr;
+  dlerror();  // a reason left from before is not this one's
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) {
+    const char* why = dlerror();
+    Messages().push_back(std::string("a library lacks ") + name + ": " +
+                         (why != nullptr ? why : "unknown reason"));
+  }
+  return symbol;
 }
 
 // The failures so far.

@@ -23,7 +23,8 @@ namespace corvan {
 inline constexpr char kModuleEntryName[] = "corvan_module_table";
 using ModuleEntry = const void* (*)(int version);
 
-// The address of the symbol called name in an opened library, or nullptr.
+// The address of the symbol called name in an opened library, or nullptr
+// (the reason kept for ModuleMessages when the library lacks it).
 void* LibrarySymbol(void* library, const char* name);
 
 // Loads the module file once and returns its table, or nullptr (the reason
@@ -44,7 +45,8 @@ const Table* Module() {
 void* LoadSystemLibrary(const char* soname, const char* purpose);
 
 // The function called name in the library, typed as the function the
-// library's header declares; nullptr when the library lacks it.
+// library's header declares; nullptr (and a message) when the library
+// lacks it.
 template <typename Function>
 Function* LibraryFunction(void* library, const char* name) {
   return reinterpret_cast<Function*>(LibrarySymbol(library, name));
