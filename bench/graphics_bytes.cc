@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/kitty_image.h"
-#include "host/sixel_image.h"
+#include "host/graphics/kitty_image.h"
+#include "host/graphics/sixel_image.h"
 #include "split_box_frames.h"
 
 // Sums the bytes of every frame sent by encode(shown or nullptr, frame).

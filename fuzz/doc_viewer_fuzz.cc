@@ -9,7 +9,7 @@
 #include "docs/doc_viewer.h"
 #include "docs/text_lines.h"
 #include "fuzz_check.h"
-#include "host/headless_host.h"
+#include "host/testing/headless_host.h"
 #include "launcher/start_up.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "host/exec_switch.h"
-#include "host/posix_files.h"
-#include "host/terminal_check.h"
-#include "host/terminal_host.h"
+#include "host/system/exec_switch.h"
+#include "host/system/posix_files.h"
+#include "host/terminal/terminal_check.h"
+#include "host/terminal/terminal_host.h"
 #include "launcher/control_file.h"
 #include "launcher/handoff_block.h"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/paper_size.h"
-#include "host/pdf_writer.h"
-#include "host/temporary_file.h"
+#include "host/printer/paper_size.h"
+#include "host/printer/pdf_writer.h"
+#include "host/system/temporary_file.h"
 #include "print/page_layout.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/screen_text.h"
 #include "gtest/gtest.h"
-#include "host/headless_host.h"
+#include "host/testing/headless_host.h"
 
 namespace corvan {
 namespace {

@@ -22,8 +22,8 @@
 #include "console/cp437.h"
 #include "console/frame.h"
 #include "console/pc_glyph_set.h"
-#include "host/font_file.h"
-#include "host/headless_host.h"
+#include "host/graphics/font_file.h"
+#include "host/testing/headless_host.h"
 
 namespace corvan {
 namespace {

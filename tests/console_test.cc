@@ -17,7 +17,7 @@
 #include "console/attributes.h"
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "host/headless_host.h"
+#include "host/testing/headless_host.h"
 
 namespace corvan {
 namespace {

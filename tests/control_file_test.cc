@@ -26,7 +26,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "host/posix_files.h"
+#include "host/system/posix_files.h"
 #include "temp_folder.h"
 
 namespace corvan {

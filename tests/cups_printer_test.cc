@@ -21,8 +21,8 @@
 #include "docs/print_jobs.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
-#include "host/pdf_printer.h"
-#include "host/printer_targets.h"
+#include "host/printer/pdf_printer.h"
+#include "host/printer/printer_targets.h"
 #include "pdf_text.h"
 #include "print/sheet_layout.h"
 

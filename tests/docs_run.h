@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "console/screen_text.h"
-#include "host/headless_host.h"
-#include "host/posix_files.h"
-#include "host/recording_printer.h"
+#include "host/system/posix_files.h"
+#include "host/testing/headless_host.h"
+#include "host/testing/recording_printer.h"
 #include "launcher/start_up.h"
 #include "temp_folder.h"
 #include "test_files.h"

@@ -20,8 +20,8 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "host/headless_host.h"
-#include "host/posix_files.h"
+#include "host/system/posix_files.h"
+#include "host/testing/headless_host.h"
 #include "launcher/handoff_block.h"
 #include "launcher/start_up.h"
 #include "screens/welcome_screen.h"

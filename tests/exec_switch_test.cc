@@ -2,7 +2,7 @@
 // at its default action and none blocked, whatever this program ignored or
 // blocked (SIGPIPE and SIGXFSZ are ignored while it prints), and
 // CORVAN_LAUNCHER naming this program's file by an absolute path.
-#include "host/exec_switch.h"
+#include "host/system/exec_switch.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // before it when the caller comes straight back, so the time spent drawing
 // comes out of the pauses; a frame already due is skipped; a late or
 // interrupted sequence starts afresh. Times are made up, nothing sleeps.
-#include "host/frame_pacer.h"
+#include "host/terminal/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +60,8 @@ TEST(FramePacerTest, AWaitForAKeyStartsTheNextPauseAfresh) {
 // 54 frames of 15 ms, each costing draw_cost to show before its pause.
 TEST(FramePacerTest, FiftyFourFramesTakeFiftyFourPausesWhateverTheyCostToDraw) {
   constexpr int kFrames = 54;
-  for (const microseconds draw_cost :
-       {microseconds(0), microseconds(2000), microseconds(14900), microseconds(20000),
-        microseconds(29000)}) {
+  for (const microseconds draw_cost : {microseconds(0), microseconds(2000), microseconds(14900),
+                                       microseconds(20000), microseconds(29000)}) {
     FramePacer pacer;
     TimePoint now = kStart;
     int shown = 0;

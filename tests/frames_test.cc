@@ -11,7 +11,7 @@
 #include "effects/split_box_animation.h"
 #include "effects/window5.h"
 #include "gtest/gtest.h"
-#include "host/headless_host.h"
+#include "host/testing/headless_host.h"
 
 namespace corvan {
 namespace {

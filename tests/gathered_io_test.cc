@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/byte_gather.h"
-#include "host/read_ahead.h"
+#include "host/printer/byte_gather.h"
+#include "host/system/read_ahead.h"
 
 namespace corvan {
 namespace {
@@ -78,8 +78,7 @@ struct FakeFile {
   size_t next = 0;
 
   ReadAhead::Reader Reader() {
-    return [this](int64_t offset, std::span<uint8_t> into, size_t& bytes_read,
-                  FileError& error) {
+    return [this](int64_t offset, std::span<uint8_t> into, size_t& bytes_read, FileError& error) {
       if (++calls > fail_after_calls) {
         error = FileError{31, "read error"};
         return false;

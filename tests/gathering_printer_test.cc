@@ -3,7 +3,7 @@
 // what has gathered first, and a write that fails when it is handed on
 // shows as the printer's error; documentation prints through the real
 // targets come out byte for byte, or report the error.
-#include "host/gathering_printer.h"
+#include "host/printer/gathering_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "docs/print_jobs.h"
 #include "docs_run.h"
-#include "host/printer_targets.h"
+#include "host/printer/printer_targets.h"
 
 namespace corvan {
 namespace {

@@ -2,14 +2,14 @@
 // them, and the keys they give. Keys without a character (arrows, function
 // and editing keys, Alt with a key, sequences nobody names) give 0; every
 // answer of the terminal gives nothing, however it is cut across reads.
-#include "host/key_decoder.h"
+#include "host/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/input_framer.h"
+#include "host/terminal/input_framer.h"
 
 namespace corvan {
 namespace {
@@ -26,7 +26,8 @@ TEST(KeyDecoderTest, StreamsGiveTheirKeys) {
   const std::vector<StreamCase> cases = {
       {"letters", "qB", {U'q', U'B'}},
       {"a UTF-8 letter", "\xc3\xa9", {U'\u00e9'}},
-      {"UTF-8 beyond the last code point, and a surrogate", "\xf4\x9b\x9b\x9b\xed\xa0\x80",
+      {"UTF-8 beyond the last code point, and a surrogate",
+       "\xf4\x9b\x9b\x9b\xed\xa0\x80",
        {U'\ufffd', U'\ufffd'}},
       {"Enter, Backspace (DEL and Ctrl+H), Tab", "\r\x7f\x08\t", {13, 8, 8, 9}},
       {"Ctrl with a letter", "\x01\x1a", {1, 26}},

@@ -2,7 +2,7 @@
 // the terminal's line-drawing set, shades and blocks, the nearest ASCII
 // forms of the other PC characters, braille art as ASCII dots, and never a
 // control byte.
-#include "host/narrow_glyph.h"
+#include "host/terminal/narrow_glyph.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // modules load with their tables, and that a missing or mismatched module
 // gives no table and a message naming the file; the system libraries opened
 // when first needed; and that the programs name none of these to the loader.
+#include "host/system/optional_module.h"
+
 #include <gtest/gtest.h>
 #include <termkey.h>
 #include <zlib.h>
@@ -10,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/font_file.h"
-#include "host/key_decoder.h"
-#include "host/optional_module.h"
+#include "host/graphics/font_file.h"
+#include "host/terminal/key_decoder.h"
 #include "modules/cups/cups_module.h"
 #include "modules/pdf/pdf_module.h"
 #include "modules/png/png_module.h"

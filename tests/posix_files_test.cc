@@ -2,7 +2,7 @@
 // read with and without a writer (never blocking, reading what it holds),
 // and a control file that another program keeps locked (a bounded wait,
 // then a report that names the lock).
-#include "host/posix_files.h"
+#include "host/system/posix_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -2,7 +2,7 @@
 // per job (never overwriting one), appending to a file, the not-ready
 // checks, the choice of target from CORVAN_PRINTER, and print jobs of the
 // program arriving through them byte for byte.
-#include "host/printer_targets.h"
+#include "host/printer/printer_targets.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include "docs/printer_channel.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
-#include "host/pdf_printer.h"
+#include "host/printer/pdf_printer.h"
 #include "printout_folder.h"
 
 namespace corvan {

@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/frame.h"
 #include "effects/split_box_animation.h"
-#include "host/font_file.h"
-#include "host/headless_host.h"
+#include "host/graphics/font_file.h"
+#include "host/testing/headless_host.h"
 
 namespace corvan {
 

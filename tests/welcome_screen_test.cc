@@ -7,8 +7,8 @@
 
 #include "console/screen_text.h"
 #include "gtest/gtest.h"
-#include "host/headless_host.h"
-#include "host/posix_files.h"
+#include "host/system/posix_files.h"
+#include "host/testing/headless_host.h"
 #include "launcher/start_up.h"
 #include "temp_folder.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console_host.h"
 #include "console/screen.h"
+#include "ports/console_host.h"
 
 namespace corvan {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "docs/printer_port.h"
 #include "launcher/program.h"
+#include "ports/printer_port.h"
 
 namespace corvan {
 

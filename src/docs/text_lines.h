@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "util/file_service.h"
+#include "ports/file_service.h"
 
 namespace corvan {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "launcher/program_switch.h"
+#include "ports/program_switch.h"
 
 namespace corvan {
 

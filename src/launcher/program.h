@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "launcher/control_file.h"
 #include "launcher/handoff_block.h"
-#include "util/file_service.h"
+#include "ports/file_service.h"
 
 namespace corvan {
 

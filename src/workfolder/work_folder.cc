@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "host/posix_files.h"
+#include "host/system/posix_files.h"
 #include "launcher/control_file.h"
 
 namespace corvan {

@@ -1,0 +1,147 @@
+// The PDF folder and CUPS PDF printer targets.
+#include "host/printer/pdf_printer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "host/printer/pdf_writer.h"
+#include "host/system/temporary_file.h"
+
+namespace corvan {
+namespace {
+
+constexpr int kMaxPrintoutSuffix = 9999;
+
+// Renames from to to unless to exists: atomically where the file system
+// can, else by a hard link; false with errno EEXIST when to exists.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Adds bytes to a job's bytes; false when that would pass the job limit.
+bool KeepJobBytes(std::string& job, std::string_view bytes) {
+  if (bytes.size() > kMaxPdfJobBytes - job.size()) return false;
+  job.append(bytes);
+  return true;
+}
+
+}  // namespace
+
+// ---- PDF folder ----
+
+PdfPrinter::PdfPrinter(std::string folder, std::function<std::tm()> now, SheetLayout sheet)
+    : folder_(std::move(folder)), now_(std::move(now)), sheet_(sheet) {}
+
+// A new job: no bytes, no failure.
+void PdfPrinter::BeginJob() {
+  bytes_.clear();
+  failed_ = false;
+}
+
+// Ready when the folder exists (made if need be) and can take new files.
+bool PdfPrinter::NotReady() { return FolderNotReady(folder_); }
+
+// An I/O error when the job failed or the folder is unusable.
+uint8_t PdfPrinter::Status() { return failed_ || NotReady() ? kPrinterIoError : 0; }
+
+// Keeps the bytes for the job's pages.
+bool PdfPrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
+  if (bytes_.empty()) first_byte_time_ = now_();
+  if (!KeepJobBytes(bytes_, bytes)) {
+    failed_ = true;
+    bytes_.clear();
+  }
+  return !failed_;
+}
+
+// Writes, makes durable and names the PDF; removes the temporary file when
+// any step fails.
+bool PdfPrinter::WriteJobFile(const std::vector<PrintedPage>& pages) {
+  if (NotReady()) return false;
+  std::string temporary_path, error;
+  std::FILE* file = CreateTemporaryFile(folder_, temporary_path);
+  if (file == nullptr) return false;
+  const bool written = WritePdfFile(file, pages, sheet_, error);
+  const bool kept = SyncAndClose(file) && written;
+  if (kept && Publish(temporary_path)) return true;
+  ::unlink(temporary_path.c_str());
+  return false;
+}
+
+// Tries LPT1-...pdf, then -1, -2, ... until a name is free.
+bool PdfPrinter::Publish(const std::string& temporary_path) {
+  for (int attempt = 0; attempt <= kMaxPrintoutSuffix; ++attempt) {
+    const std::string path =
+        (std::filesystem::path(folder_) / PrintoutFileName(first_byte_time_, attempt, ".pdf"))
+            .string();
+    if (RenameWithoutReplacing(temporary_path, path)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Lays the job out and writes its PDF; true when the job printed whole.
+bool PdfPrinter::EndJob() {
+  const std::vector<PrintedPage> pages = LayOutPages(bytes_, sheet_.lines_per_page);
+  bytes_.clear();
+  if (!failed_ && !pages.empty() && !WriteJobFile(pages)) failed_ = true;
+  return !failed_;
+}
+
+// ---- CUPS queue, PDF documents ----
+
+CupsPdfPrinter::CupsPdfPrinter(std::string queue, SheetLayout sheet)
+    : queue_(std::move(queue), CupsFormat::kPdf), sheet_(sheet) {}
+
+// A new job: no bytes, no failure, here or in the queue.
+void CupsPdfPrinter::BeginJob() {
+  queue_.BeginJob();
+  bytes_.clear();
+  failed_ = false;
+}
+
+// Not ready while the queue cannot take a job.
+bool CupsPdfPrinter::NotReady() { return queue_.NotReady(); }
+
+// An I/O error when the job failed, else the queue's status.
+uint8_t CupsPdfPrinter::Status() { return failed_ ? kPrinterIoError : queue_.Status(); }
+
+// Keeps the bytes for the job's pages.
+bool CupsPdfPrinter::Send(std::string_view bytes) {
+  if (!failed_ && !KeepJobBytes(bytes_, bytes)) {
+    failed_ = true;
+    bytes_.clear();
+  }
+  return !failed_;
+}
+
+// Renders the PDF and sends it as one job of the queue; true when the
+// queue took it whole.
+bool CupsPdfPrinter::EndJob() {
+  const std::vector<PrintedPage> pages = LayOutPages(bytes_, sheet_.lines_per_page);
+  bytes_.clear();
+  if (failed_ || pages.empty()) return !failed_;
+  std::string pdf, error;
+  const auto keep = [&](std::string_view bytes) {
+    pdf.append(bytes);
+    return true;
+  };
+  queue_.BeginJob();
+  if (!WritePdf(pages, sheet_, keep, error) || !queue_.Send(pdf) || !queue_.EndJob()) {
+    failed_ = true;
+  }
+  return !failed_;
+}
+
+}  // namespace corvan

@@ -1,0 +1,79 @@
+// The printer targets that print PDF pages: a folder that receives one new
+// PDF per print job, and a CUPS queue that receives each job as one PDF.
+// A job's bytes are kept until the job ends, then laid out as the printer
+// would lay out its pages on the system's paper and drawn as a PDF; a PDF
+// that cannot be made, kept or sent makes the job's end report a failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/printer/paper_size.h"
+#include "host/printer/printer_targets.h"
+#include "ports/printer_port.h"
+#include "print/page_layout.h"
+#include "print/sheet_layout.h"
+
+namespace corvan {
+
+// The most bytes one PDF job keeps for its pages (well over a thousand full
+// pages); a job that sends more, such as an endless documentation file,
+// fails instead of taking all memory.
+constexpr size_t kMaxPdfJobBytes = size_t{16} << 20;
+
+// Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.pdf (with -N when that
+// exists) in the folder, named for the time of the job's first byte. The
+// PDF is written when the job ends, under a hidden temporary name, and
+// takes its own name only once it is whole on the disk; a job that prints
+// no page, or fails, leaves no file.
+class PdfPrinter : public PrinterPort {
+ public:
+  explicit PdfPrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow,
+                      SheetLayout sheet = SystemSheet());
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
+
+ private:
+  // Writes the pages through a temporary file and gives it the job's name;
+  // false on failure, with nothing left behind.
+  bool WriteJobFile(const std::vector<PrintedPage>& pages);
+  // Gives the temporary file the job's name, never replacing a file.
+  bool Publish(const std::string& temporary_path);
+
+  std::string folder_;
+  std::function<std::tm()> now_;
+  SheetLayout sheet_;
+  std::string bytes_;  // the job's bytes so far
+  std::tm first_byte_time_{};
+  bool failed_ = false;
+};
+
+// Each job goes to the named CUPS queue (the default queue when the name is
+// empty) as one PDF document, sent when the job ends; a job that prints no
+// page sends nothing.
+class CupsPdfPrinter : public PrinterPort {
+ public:
+  explicit CupsPdfPrinter(std::string queue, SheetLayout sheet = SystemSheet());
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
+
+ private:
+  CupsPrinter queue_;
+  SheetLayout sheet_;
+  std::string bytes_;  // the job's bytes so far
+  bool failed_ = false;
+};
+
+}  // namespace corvan

@@ -1,0 +1,310 @@
+// The capture-folder, file-or-device and CUPS printer targets, and the
+// choice of target.
+#include "host/printer/printer_targets.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+
+#include "host/printer/pdf_printer.h"
+#include "host/system/ending_signals.h"
+#include "host/system/optional_module.h"
+#include "modules/cups/cups_module.h"
+
+namespace corvan {
+namespace {
+
+constexpr int kMaxCaptureSuffix = 9999;
+// Longest wait for room in a slow target before the ending signals are
+// looked at again (a signal cuts the wait short anyway).
+constexpr int kWriteWaitMs = 250;
+
+// Writes all the bytes, waiting for room in a slow target; false on
+// failure, and false at once when an ending signal has arrived, so that a
+// target that stops taking bytes never holds the program.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (PendingEndingSignal() != 0) return false;
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EAGAIN) {
+      pollfd room = {fd, POLLOUT, 0};
+      poll(&room, 1, kWriteWaitMs);
+      continue;
+    }
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+// Closes fd if it is open and marks it closed.
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+// The job file's name for a time, with a -N suffix from the second try.
+std::string PrintoutFileName(const std::tm& time, int attempt, std::string_view extension) {
+  char name[64];
+  std::snprintf(name, sizeof name, "LPT1-%04d%02d%02d-%02d%02d%02d", time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+  std::string file_name = name;
+  if (attempt > 0) file_name += "-" + std::to_string(attempt);
+  return file_name.append(extension);
+}
+
+// Makes the folder when missing; unusable when it is no folder or cannot
+// take new files.
+bool FolderNotReady(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !std::filesystem::is_directory(folder, error) ||
+         ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
+
+// Reads the local clock.
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+// ---- Capture folder ----
+
+CapturePrinter::CapturePrinter(std::string folder, std::function<std::tm()> now)
+    : folder_(std::move(folder)), now_(std::move(now)) {}
+
+CapturePrinter::~CapturePrinter() { CloseFd(fd_); }
+
+// A new job: no file yet, no failure.
+void CapturePrinter::BeginJob() {
+  CloseFd(fd_);
+  failed_ = false;
+}
+
+// Ready when the folder exists (made if need be) and can take new files.
+bool CapturePrinter::NotReady() { return FolderNotReady(folder_); }
+
+// An I/O error when the folder is unusable or the job's file failed.
+uint8_t CapturePrinter::Status() {
+  if (failed_ || (fd_ < 0 && NotReady())) return kPrinterIoError;
+  return 0;
+}
+
+// Makes a new file for the job, never overwriting one.
+bool CapturePrinter::CreateCaptureFile() {
+  if (NotReady()) return false;
+  const std::tm time = now_();
+  for (int attempt = 0; attempt <= kMaxCaptureSuffix; ++attempt) {
+    const std::string path =
+        (std::filesystem::path(folder_) / PrintoutFileName(time, attempt, ".prn")).string();
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Writes into the job's file, making it on the first bytes.
+bool CapturePrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
+  if (fd_ < 0 && !CreateCaptureFile()) {
+    failed_ = true;
+    return false;
+  }
+  if (!WriteAll(fd_, bytes)) failed_ = true;
+  return !failed_;
+}
+
+// Closes the job's file.
+bool CapturePrinter::EndJob() {
+  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  return !failed_;
+}
+
+// ---- File or device ----
+
+FilePrinter::~FilePrinter() { CloseFd(fd_); }
+
+// A new job starts with no failure.
+void FilePrinter::BeginJob() { failed_ = false; }
+
+// Opens the target for appending, created when missing. The open never
+// blocks: a FIFO without a reader fails (not ready) and a device that would
+// wait for a carrier opens at once. Writes to a FIFO stay non-blocking and
+// wait for room in WriteAll; a device (which cannot report room) takes
+// blocking writes, which the ending signals interrupt.
+bool FilePrinter::OpenTarget() {
+  if (fd_ >= 0) return true;
+  do {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) return false;
+  struct stat info {};
+  if (fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode)) {
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  return true;
+}
+
+// Reads a printer device's status; a plain file is always selected.
+uint8_t FilePrinter::DeviceStatus(bool& selected) {
+  selected = true;
+  struct stat info {};
+  int lp_status = 0;
+  if (fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode) ||
+      ioctl(fd_, LPGETSTATUS, &lp_status) != 0) {
+    return 0;
+  }
+  selected = (lp_status & LP_PSELECD) != 0;
+  uint8_t status = 0;
+  if ((lp_status & LP_PERRORP) == 0) status |= kPrinterIoError;  // the error line is active low
+  if (lp_status & LP_POUTPA) status |= kPrinterOutOfPaper;
+  return status;
+}
+
+// Not ready when the target cannot be opened, or a device is not selected
+// or reports an error.
+bool FilePrinter::NotReady() {
+  if (!OpenTarget()) return true;
+  bool selected = true;
+  const uint8_t status = DeviceStatus(selected);
+  return !selected || (status & kPrinterIoError) != 0;
+}
+
+// The device's status, or an I/O error when the target is unusable.
+uint8_t FilePrinter::Status() {
+  if (failed_ || !OpenTarget()) return kPrinterIoError;
+  bool selected = true;
+  return DeviceStatus(selected);
+}
+
+// Appends the bytes; a failure is remembered for the rest of the job.
+bool FilePrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
+  if (!OpenTarget() || !WriteAll(fd_, bytes)) failed_ = true;
+  return !failed_;
+}
+
+// Closes the target, so that others may use it between jobs.
+bool FilePrinter::EndJob() {
+  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  return !failed_;
+}
+
+// ---- CUPS ----
+
+CupsPrinter::~CupsPrinter() { EndJob(); }
+
+// A new job starts with no failure.
+void CupsPrinter::BeginJob() {
+  EndJob();
+  failed_ = false;
+}
+
+// Asks the scheduler about the queue.
+std::string CupsPrinter::UsableQueue() {
+  const CupsModule* cups = Module<CupsModule>();
+  char name[256];
+  if (cups == nullptr || !cups->usable_queue(queue_.c_str(), name, sizeof name)) return {};
+  return name;
+}
+
+// Not ready while the queue cannot take a job.
+bool CupsPrinter::NotReady() { return UsableQueue().empty(); }
+
+// An I/O error when the job failed, or before the job when the queue is
+// unusable.
+uint8_t CupsPrinter::Status() {
+  if (failed_ || (job_id_ == 0 && NotReady())) return kPrinterIoError;
+  return 0;
+}
+
+// Opens a connection of the job's own and starts one document.
+bool CupsPrinter::StartJob() {
+  job_queue_ = UsableQueue();
+  if (job_queue_.empty()) return false;
+  const char* format = format_ == CupsFormat::kPdf ? kCupsFormatPdf : kCupsFormatRaw;
+  connection_ = Module<CupsModule>()->start_job(job_queue_.c_str(), "Corvane - Marrowby printout",
+                                                format, &job_id_);
+  if (connection_ == nullptr) job_id_ = 0;
+  return connection_ != nullptr;
+}
+
+// Streams the bytes into the job, creating it on the first bytes.
+bool CupsPrinter::Send(std::string_view bytes) {
+  if (failed_ || bytes.empty()) return !failed_;
+  if (job_id_ == 0 && !StartJob()) {
+    failed_ = true;
+    return false;
+  }
+  if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) failed_ = true;
+  return !failed_;
+}
+
+// Hands the document over (or cancels a job that failed) and disconnects.
+bool CupsPrinter::EndJob() {
+  if (connection_ == nullptr) return !failed_;
+  const CupsModule* cups = Module<CupsModule>();
+  if (failed_ || !cups->finish(connection_, job_queue_.c_str())) {
+    failed_ = true;
+    cups->cancel(job_queue_.c_str(), job_id_);
+  }
+  cups->close(connection_);
+  connection_ = nullptr;
+  job_id_ = 0;
+  return !failed_;
+}
+
+// ---- Choice of target ----
+
+// Reads the target from its CORVAN_PRINTER form.
+std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
+  // A vanished printer or a file-size limit is a write error of the job,
+  // never the end of the program.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  const std::string_view text = value == nullptr ? "dir:" : value;
+  const auto after = [&](std::string_view prefix) {
+    return std::string(text.substr(prefix.size()));
+  };
+  if (text.starts_with("dir:")) {
+    const std::string folder = after("dir:");
+    return std::make_unique<CapturePrinter>(folder.empty() ? "printouts" : folder);
+  }
+  if (text.starts_with("file:") && text.size() > 5) {
+    return std::make_unique<FilePrinter>(after("file:"));
+  }
+  if (text.starts_with("pdf:")) {
+    const std::string folder = after("pdf:");
+    return std::make_unique<PdfPrinter>(folder.empty() ? "printouts" : folder);
+  }
+  if (text == "cups") return std::make_unique<CupsPdfPrinter>("");
+  if (text.starts_with("cups:") && text.size() > 5) {
+    return std::make_unique<CupsPdfPrinter>(after("cups:"));
+  }
+  if (text == "cups-raw") return std::make_unique<CupsPrinter>("");
+  if (text.starts_with("cups-raw:") && text.size() > 9) {
+    return std::make_unique<CupsPrinter>(after("cups-raw:"));
+  }
+  return nullptr;
+}
+
+}  // namespace corvan

@@ -1,0 +1,121 @@
+// The printer targets on Linux that realise printer port 1, chosen by
+// CORVAN_PRINTER: capture files in a folder (one new file per print job),
+// a file or printer device that every job is appended to, a CUPS queue that
+// takes one job per print job, or PDF pages (pdf_printer.h).
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ports/printer_port.h"
+
+namespace corvan {
+
+// The environment variable that names the printer target.
+inline constexpr char kPrinterVariable[] = "CORVAN_PRINTER";
+
+// The local time now, for the names of capture files.
+std::tm LocalTimeNow();
+
+// The name of a job's file in a printouts folder: LPT1-YYYYMMDD-HHMMSS,
+// with -N from the second attempt on, then the extension (".prn").
+std::string PrintoutFileName(const std::tm& time, int attempt, std::string_view extension);
+
+// True when the printouts folder cannot take new files; it is made first
+// when missing.
+bool FolderNotReady(const std::string& folder);
+
+// Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.prn (with -N when that
+// exists) in the folder, made when the job's first byte comes; the folder
+// is created when missing.
+class CapturePrinter : public PrinterPort {
+ public:
+  explicit CapturePrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow);
+  ~CapturePrinter() override;
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
+
+ private:
+  // Creates the job's capture file; false when it cannot be made.
+  bool CreateCaptureFile();
+
+  std::string folder_;
+  std::function<std::tm()> now_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// Every job is appended to the file; a printer device's status (LPGETSTATUS)
+// feeds the ready, error and paper checks.
+class FilePrinter : public PrinterPort {
+ public:
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  ~FilePrinter() override;
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
+
+ private:
+  // Opens the file for appending if it is not open; false on failure.
+  bool OpenTarget();
+  // The status byte of a printer device, 0 for a plain file.
+  uint8_t DeviceStatus(bool& selected);
+
+  std::string path_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// The document format of a CUPS job: the printer's own bytes, or a PDF.
+enum class CupsFormat { kRaw, kPdf };
+
+// One job per print job on the named CUPS queue, or the default queue when
+// the name is empty, created when the job's first byte comes; the bytes
+// are sent as they come, as one document of the given format. libcups is
+// reached through the CUPS module, loaded on first use; without it the
+// queue is never ready.
+class CupsPrinter : public PrinterPort {
+ public:
+  explicit CupsPrinter(std::string queue, CupsFormat format = CupsFormat::kRaw)
+      : queue_(std::move(queue)), format_(format) {}
+  ~CupsPrinter() override;
+
+  void BeginJob() override;
+  bool NotReady() override;
+  uint8_t Status() override;
+  bool Send(std::string_view bytes) override;
+  bool EndJob() override;
+
+ private:
+  // The queue's name when it exists, is not stopped and accepts jobs;
+  // empty otherwise (also when the scheduler is down).
+  std::string UsableQueue();
+  // Connects and creates the job; false on failure.
+  bool StartJob();
+
+  std::string queue_;
+  CupsFormat format_;
+  std::string job_queue_;
+  void* connection_ = nullptr;  // the job's own, through the CUPS module
+  int job_id_ = 0;
+  bool failed_ = false;
+};
+
+// The target a CORVAN_PRINTER value names: unset or "dir:PATH" (PATH empty:
+// printouts), "file:PATH", "pdf:" or "pdf:PATH" (PDF files), "cups" or
+// "cups:QUEUE" (PDF jobs), "cups-raw" or "cups-raw:QUEUE" (raw jobs);
+// nullptr for any other value, which leaves the program without a printer
+// (never ready).
+std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value);
+
+}  // namespace corvan
