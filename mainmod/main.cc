@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "host/system/exec_switch.h"
 #include "host/system/posix_files.h"
+#include "host/system/signals.h"
 #include "host/terminal/terminal_check.h"
 #include "host/terminal/terminal_host.h"
 #include "launcher/control_file.h"
@@ -160,6 +161,7 @@ int main() {
     std::fprintf(stderr, "CVMain.ovl: %s\n", problem.c_str());
     return 1;
   }
+  SetRunSignals();
   TerminalHost terminal;
   PosixFiles files;
   Console console(terminal);

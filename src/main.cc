@@ -13,6 +13,7 @@
 #include "host/system/exec_switch.h"
 #include "host/system/optional_module.h"
 #include "host/system/posix_files.h"
+#include "host/system/signals.h"
 #include "host/terminal/terminal_check.h"
 #include "host/terminal/terminal_host.h"
 #include "launcher/launch.h"
@@ -28,6 +29,7 @@ int main() {
     std::fprintf(stderr, "corvan: %s\n", problem.c_str());
     return 1;
   }
+  corvan::SetRunSignals();
   corvan::TerminalHost terminal;
   corvan::PosixFiles files;
   corvan::ExecSwitch program_switch(&terminal);

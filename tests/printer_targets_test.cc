@@ -18,6 +18,7 @@
 #include "docs_run.h"
 #include "gtest/gtest.h"
 #include "host/printer/pdf_printer.h"
+#include "host/system/signals.h"
 #include "printout_folder.h"
 
 namespace corvan {
@@ -91,6 +92,7 @@ TEST(FilePrinterTest, ACharacterDeviceWithoutPrinterStatusIsReady) {
 TEST(FilePrinterTest, AFifoIsReadyOnlyWhileItHasAReader) {
   corvan::testing::TempFolder folder;
   ASSERT_EQ(mkfifo("lp", 0600), 0);
+  SetRunSignals();  // as the program runs: a reader gone is a write error
   const std::unique_ptr<PrinterPort> printer = MakePrinterTarget("file:lp");
   ASSERT_NE(printer, nullptr);
   printer->BeginJob();

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "host/printer/pdf_printer.h"
-#include "host/system/ending_signals.h"
 #include "host/system/optional_module.h"
+#include "host/system/signals.h"
 #include "modules/cups/cups_module.h"
 
 namespace corvan {
@@ -277,10 +277,6 @@ bool CupsPrinter::EndJob() {
 
 // Reads the target from its CORVAN_PRINTER form.
 std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
-  // A vanished printer or a file-size limit is a write error of the job,
-  // never the end of the program.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
   const std::string_view text = value == nullptr ? "dir:" : value;
   const auto after = [&](std::string_view prefix) {
     return std::string(text.substr(prefix.size()));

@@ -9,26 +9,21 @@
 // back. The terminal starts on the first frame and is restored on every
 // way out: Shutdown, a normal exit, SIGINT, SIGTERM and SIGHUP (exit status
 // 128 + signal), a terminal that goes away (as SIGHUP), and the fatal
-// signals; an ending signal ends the run within a second even while the
-// terminal does not read. The graphics modes are shown as kitty graphics,
-// sixel images or braille art (see terminal_graphics.cc), and
-// CORVAN_SNAPSHOT names a PNG file that receives every composed frame shown.
+// signals (dispositions set by the program's main; see signals.h). The
+// graphics modes are shown as kitty graphics or sixel images (bytes from
+// the graphics presenter) or braille art, and CORVAN_SNAPSHOT names a PNG
+// file that receives every composed frame shown. The terminal's parts:
+// the input (terminal_input), the glyphs and colours (curses_glyphs), the
+// presenter, and the pacing of pauses (frame_pacer).
 #pragma once
 
-#include <deque>
-#include <memory>
-#include <optional>
-#include <string>
-
-#include "console/frame.h"
+#include "host/graphics/graphics_presenter.h"
 #include "host/system/terminal_handover.h"
 #include "host/terminal/frame_pacer.h"
-#include "host/terminal/key_decoder.h"
-#include "host/terminal/terminal_probe.h"
+#include "host/terminal/terminal_input.h"
+#include "ports/console_host.h"
 
 struct screen;
-
-#include "ports/console_host.h"
 
 namespace corvan {
 
@@ -71,28 +66,24 @@ class TerminalHost : public ConsoleHost, public TerminalHandover {
   void GatherUpdates();
   // Asks a terminal smaller than the screen to grow, once.
   void AskToGrow();
+  // Chooses the graphics presentation, the first time the terminal starts.
+  void ChooseGraphicsOnce(bool graphics_at_start);
   void Draw(Screen& screen);
+  void DrawGraphics(Screen& screen);
+  // Draws the damaged rows as braille art, written cells as text.
+  void DrawBraille(Screen& screen);
+  // Takes the graphics away so that text mode repaints the whole terminal.
+  void LeaveGraphics();
   // Shows one character in the colour (and blinking) of a text attribute.
   void PutGlyph(int row, int column, char32_t code_point, uint8_t attribute) const;
+  // Hides or shows the cursor, as it is not already.
+  void ShowCursor(bool show);
   void DrawNotice();
   // Reads what the terminal has sent and a resize, without waiting.
   void ReadInput(Screen& screen);
   // Takes the size the terminal has now and redraws.
   void Resized(Screen& screen);
-  // The key decoder, made on first use.
-  KeyDecoder& Decoder();
-  // Blocks until input, a signal or timeout_ms (-1: no limit) comes.
-  void WaitForInput(int timeout_ms);
   void EndOnSignal();
-  // terminal_graphics.cc: the graphics modes and snapshots.
-  void ChooseGraphicsOnce(bool graphics_at_start);
-  void DrawGraphics(Screen& screen);
-  void DrawBraille(Screen& screen);
-  bool ImagesUsable();
-  void SendImageBytes(const std::string& bytes);
-  void SendSixelFrame(const Frame& frame);
-  void LeaveGraphics();
-  void WriteSnapshot(const Screen& screen);
 
   struct screen* terminal_ = nullptr;
   bool started_ = false;
@@ -106,16 +97,9 @@ class TerminalHost : public ConsoleHost, public TerminalHandover {
   int cursor_shown_ = -1;
   // Set when the locale's characters are UTF-8: the exact glyphs.
   bool utf8_ = true;
-  std::unique_ptr<KeyDecoder> decoder_;
-  std::deque<uint8_t> pending_;
   bool graphics_chosen_ = false;
-  GraphicsKind graphics_kind_ = GraphicsKind::kBraille;
-  ProbeAnswer probe_answer_;
-  // What the terminal shows of a graphics mode: nothing, art or an image.
-  bool graphics_shown_ = false;
-  // The frame the terminal shows as an image (at the terminal's size for
-  // sixel), which the next one is compared with.
-  std::optional<Frame> sent_frame_;
+  TerminalInput input_{0};
+  GraphicsPresenter graphics_;
   FramePacer pacer_;
 };
 

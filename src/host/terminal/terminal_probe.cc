@@ -20,9 +20,6 @@ namespace {
 constexpr int kSixelAttribute = 4;
 // The cell-size report: CSI 6 ; height ; width t.
 constexpr int kCellSizeReport = 6;
-// The cell sizes believed, in pixels; anything else counts as no answer.
-constexpr int kSmallestCell = 4;
-constexpr int kLargestCell = 64;
 // The kitty graphics reply to the query: G i=31 ; OK.
 constexpr std::string_view kKittyReplyStart = "Gi=31";
 constexpr std::string_view kKittyOk = ";OK";
@@ -54,11 +51,6 @@ void ReadAnswer(char introducer, std::string_view text, ProbeAnswer& answer) {
 bool HasDeviceAttributes(std::string_view bytes) { return ParseProbeAnswer(bytes).complete; }
 
 }  // namespace
-
-bool SaneCellSize(int width, int height) {
-  return width >= kSmallestCell && width <= kLargestCell && height >= kSmallestCell &&
-         height <= kLargestCell;
-}
 
 // Frames the bytes: answers are read, keys and an answer not yet whole are
 // kept for the key decoder.

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace corvan {
+#include "host/graphics/graphics_presenter.h"
 
-enum class GraphicsKind { kBraille, kSixel, kKitty };
+namespace corvan {
 
 // What the terminal said.
 struct ProbeAnswer {
@@ -39,10 +39,6 @@ struct ProbeAnswer {
 // size in pixels, then the device attributes.
 inline constexpr std::string_view kProbeQuestion =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
-
-// True for a character cell the program believes a terminal about: each
-// side 4-64 pixels. Anything else counts as no answer.
-bool SaneCellSize(int width, int height);
 
 // Reads the answers out of what the terminal sent.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes);
