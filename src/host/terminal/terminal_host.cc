@@ -26,6 +26,7 @@
 #include "host/system/signals.h"
 #include "host/terminal/curses_glyphs.h"
 #include "host/terminal/narrow_glyph.h"
+#include "host/terminal/terminal_output.h"
 #include "host/terminal/terminal_probe.h"
 
 namespace corvan {
@@ -43,50 +44,9 @@ constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
 
 TerminalHost* g_active_host = nullptr;
 
-// Writes bytes straight to the terminal, after what stdio holds.
-void WriteBytes(std::string_view bytes) {
-  if (bytes.empty()) return;
-  std::fflush(stdout);
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
 // Restores the terminal when the program exits without Shutdown.
 void ShutdownAtExit() {
   if (g_active_host != nullptr) g_active_host->Shutdown();
-}
-
-// The terminfo capabilities that undo the program's modes, for the signal
-// handlers.
-std::string ResetBytes() {
-  std::string bytes;
-  for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
-    const char* value = tigetstr(name);
-    if (value != nullptr && value != reinterpret_cast<char*>(-1)) bytes += value;
-  }
-  return bytes;
-}
-
-// Runs step with standard output sent to /dev/null; false, without running
-// it, when the output cannot be turned away.
-bool WithOutputDiscarded(void (*step)()) {
-  std::fflush(stdout);
-  const int terminal_out = dup(STDOUT_FILENO);
-  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (terminal_out < 0 || nowhere < 0 || dup2(nowhere, STDOUT_FILENO) < 0) {
-    if (terminal_out >= 0) close(terminal_out);
-    if (nowhere >= 0) close(nowhere);
-    return false;
-  }
-  step();
-  dup2(terminal_out, STDOUT_FILENO);
-  close(terminal_out);
-  close(nowhere);
-  return true;
 }
 
 }  // namespace
