@@ -8,7 +8,7 @@ PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-d
                     libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
                     libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
 PACKAGING_PACKAGES := dpkg-dev file
-TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
+TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term clang-format \
                  xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
 # `make bench` reads the terminal back through libvterm and opens its
 # yardstick file with less.
@@ -17,6 +17,8 @@ BENCH_PACKAGES := libvterm-dev less
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
+# Further arguments for ctest, such as -L or -E to choose tests.
+CTEST_FLAGS ?=
 FUZZ_BUILD_DIR ?= build-fuzz
 # Seconds each fuzz target runs.
 FUZZ_SECONDS ?= 60
@@ -68,7 +70,7 @@ test:
 	 grep -qx 'CORVAN_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
 	 $(CONFIGURE) -DBUILD_TESTING=ON -DCORVAN_WERROR=ON
 	cmake --build $(BUILD_DIR)
-	cd $(BUILD_DIR) && ctest --output-on-failure
+	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_FLAGS)
 
 # Builds the Debian package $(BUILD_DIR)/corvan_<version>_<arch>.deb.
 package: build

@@ -282,9 +282,7 @@ void MeasurePrint(const Programs& programs, const fs::path& root, std::vector<Ro
 void MeasureViewer(const Programs& programs, const fs::path& root, std::vector<Row>& table) {
   const fs::path folder = MakeFolder(root, "viewer", programs, 0);
   const std::string first_words = "One line of a gigabyte without a line end";
-  {
-    std::ofstream(folder / "Corvan.Doc", std::ios::binary | std::ios::trunc) << first_words;
-  }
+  { std::ofstream(folder / "Corvan.Doc", std::ios::binary | std::ios::trunc) << first_words; }
   fs::resize_file(folder / "Corvan.Doc", kViewerFileBytes);  // the rest reads as zero bytes
   std::vector<double> program_ms, less_ms;
   long program_kb = 0, less_kb = 0;
@@ -311,8 +309,8 @@ void MeasureViewer(const Programs& programs, const fs::path& root, std::vector<R
     program_kb = process.PeakMemoryKb();
   }
   table.push_back({"Viewer: first page of a 1 GB one-line file",
-                   Format("%.0f ms", Median(program_ms)),
-                   Format("%.0f ms less", Median(less_ms)), ""});
+                   Format("%.0f ms", Median(program_ms)), Format("%.0f ms less", Median(less_ms)),
+                   ""});
   table.push_back({"  peak memory of the viewer", Format("%.0f kB", program_kb),
                    Format("%.0f kB less", less_kb), ""});
 }
@@ -337,8 +335,7 @@ void WaitForSplitBoxSecond() {
 std::pair<double, long> RunAnimation(const Programs& programs, const fs::path& folder,
                                      const std::string& presentation) {
   WaitForSplitBoxSecond();
-  PtyProcess process(
-      Program(programs, folder, {ExitHandOff(), "CORVAN_GRAPHICS=" + presentation}));
+  PtyProcess process(Program(programs, folder, {ExitHandOff(), "CORVAN_GRAPHICS=" + presentation}));
   process.WaitForQuiet(milliseconds(1500), kPatience);
   const std::vector<OutputPiece>& output = process.output();
   if (output.empty()) Fail("no animation output");
@@ -371,8 +368,8 @@ void MeasureAnimation(const Programs& programs, const fs::path& root, std::vecto
   table.push_back({"Split-box animation, sixel", Format("%.0f ms", Median(sixel_ms)), yardstick,
                    verdict(Median(sixel_ms))});
   table.push_back({"  bytes sent, sixel", std::to_string(sixel_bytes), "", ""});
-  table.push_back({"Split-box animation, braille", Format("%.0f ms", Median(braille_ms)),
-                   yardstick, verdict(Median(braille_ms))});
+  table.push_back({"Split-box animation, braille", Format("%.0f ms", Median(braille_ms)), yardstick,
+                   verdict(Median(braille_ms))});
   table.push_back({"  bytes sent, braille", std::to_string(braille_bytes), "", ""});
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -12,6 +13,10 @@
 #include <string_view>
 
 #include "ports/file_service.h"
+
+// The entry every fuzz target defines, called by libFuzzer or the replay
+// driver with one input.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace corvan::fuzz {
 

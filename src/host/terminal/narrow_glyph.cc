@@ -52,7 +52,7 @@ chtype LineDrawing(uint8_t arms) {
 
 // Braille art: more lit dots, a heavier mark.
 chtype BrailleMark(char32_t code_point) {
-  const int dots = std::popcount(static_cast<unsigned>(code_point - kBrailleBlank));
+  const int dots = std::popcount(code_point - kBrailleBlank);
   if (dots == 0) return ' ';
   if (dots <= 2) return '.';
   if (dots <= 5) return ':';

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "../module_entry.h"
+
 namespace corvan {
 namespace {
 

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../module_entry.h"
+
 namespace corvan {
 namespace {
 
@@ -143,7 +145,8 @@ int WritePdf(const PdfStrike* strikes, size_t strike_count, int page_count, cons
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (state.failed) return Fail(error, error_size, "cannot write the PDF");
-  if (status != CAIRO_STATUS_SUCCESS) return Fail(error, error_size, cairo_status_to_string(status));
+  if (status != CAIRO_STATUS_SUCCESS)
+    return Fail(error, error_size, cairo_status_to_string(status));
   return 1;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../module_entry.h"
+
 namespace corvan {
 namespace {
 
@@ -38,8 +40,7 @@ int WriteRgbToStream(std::FILE* file, const unsigned char* rgb, int width, int h
 
 // Writes colour-map indexes as a palette PNG into memory.
 int EncodePalette(const unsigned char* indexes, int width, int height,
-                  const unsigned char* colour_map, int colours, unsigned char** png,
-                  size_t* size) {
+                  const unsigned char* colour_map, int colours, unsigned char** png, size_t* size) {
   png_image image = RgbImage(width, height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(colours);
@@ -85,8 +86,7 @@ int ReadRgb(const char* path, unsigned char** rgb, int* width, int* height) {
 }
 
 // Reads PNG bytes in memory.
-int ReadMemoryRgb(const char* bytes, size_t length, unsigned char** rgb, int* width,
-                  int* height) {
+int ReadMemoryRgb(const char* bytes, size_t length, unsigned char** rgb, int* width, int* height) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -94,8 +94,7 @@ int ReadMemoryRgb(const char* bytes, size_t length, unsigned char** rgb, int* wi
   return FinishRead(image, rgb, width, height);
 }
 
-constexpr PngModule kTable = {WriteRgb, WriteRgbToStream, EncodePalette, ReadRgb,
-                              ReadMemoryRgb};
+constexpr PngModule kTable = {WriteRgb, WriteRgbToStream, EncodePalette, ReadRgb, ReadMemoryRgb};
 
 }  // namespace
 }  // namespace corvan

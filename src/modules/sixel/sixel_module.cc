@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../module_entry.h"
+
 namespace corvan {
 namespace {
 

@@ -16,12 +16,12 @@ struct SixelModule {
 
   // Encodes width x height palette indexes, with the colours given as RGB
   // triples, as one sixel sequence handed to sink; 0 on failure.
-  int (*encode)(const unsigned char* indexes, int width, int height,
-                const unsigned char* palette, int colours, SixelSink sink, void* sink_data);
+  int (*encode)(const unsigned char* indexes, int width, int height, const unsigned char* palette,
+                int colours, SixelSink sink, void* sink_data);
   // Decodes a sixel sequence into palette indexes and RGB triples, both
   // allocated with malloc for the caller to free; 0 on failure.
-  int (*decode)(const char* bytes, size_t length, unsigned char** indexes, int* width,
-                int* height, unsigned char** palette, int* colours);
+  int (*decode)(const char* bytes, size_t length, unsigned char** indexes, int* width, int* height,
+                unsigned char** palette, int* colours);
 };
 
 }  // namespace corvan
