@@ -50,24 +50,11 @@ std::string DefaultOutput(const std::string& input) {
 // over output; false with the reason in error, nothing left behind.
 bool WriteOutput(const std::string& output, const std::vector<corvan::PrintedPage>& pages,
                  const corvan::SheetLayout& sheet, std::string& error) {
-  std::string temporary;
-  std::FILE* file =
-      corvan::CreateTemporaryFile(std::filesystem::path(output).parent_path().string(), temporary);
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = corvan::WritePdfFile(file, pages, sheet, error);
-  if (!corvan::SyncAndClose(file) && ok) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (ok && std::rename(temporary.c_str(), output.c_str()) != 0) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  const bool written = corvan::WriteFileWhole(
+      output, [&](std::FILE* file) { return corvan::WritePdfFile(file, pages, sheet, error); },
+      corvan::Durability::kSynced);
+  if (!written && error.empty()) error = std::strerror(errno);
+  return written;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "host/system/optional_module.h"
+#include "host/system/temporary_file.h"
 #include "modules/png/png_module.h"
 
 namespace corvan {
@@ -47,30 +48,11 @@ bool WritePngSnapshot(const Frame& frame, FILE* file) {
   return png->write_rgb_to_stream(file, rgb.data(), frame.width, frame.height) != 0;
 }
 
-// Writes into a new file made exclusively beside path (mkstemp never opens
-// an existing name, so never a planted link), then renames it over path.
+// Writes through a hidden file beside path (never a planted link), renamed
+// over path when whole; not synced: a snapshot is made for every frame.
 bool ReplaceWithPngSnapshot(const Frame& frame, const std::string& path) {
-  const std::filesystem::path target(path);
-  std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // as a file made by open() would be
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  }
-  bool written = WritePngSnapshot(frame, file);
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileWhole(
+      path, [&](FILE* file) { return WritePngSnapshot(frame, file); }, Durability::kCached);
 }
 
 // Writes the colour numbers with the PC palette as the colour map.

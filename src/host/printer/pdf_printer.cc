@@ -16,18 +16,6 @@ namespace {
 
 constexpr int kMaxPrintoutSuffix = 9999;
 
-// Renames from to to unless to exists: atomically where the file system
-// can, else by a hard link; false with errno EEXIST when to exists.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
 // Adds bytes to a job's bytes; false when that would pass the job limit.
 bool KeepJobBytes(std::string& job, std::string_view bytes) {
   if (bytes.size() > kMaxPdfJobBytes - job.size()) return false;
@@ -85,7 +73,7 @@ bool PdfPrinter::Publish(const std::string& temporary_path) {
     const std::string path =
         (std::filesystem::path(folder_) / PrintoutFileName(first_byte_time_, attempt, ".pdf"))
             .string();
-    if (RenameWithoutReplacing(temporary_path, path)) return true;
+    if (NameFinishedFile(temporary_path, path, /*replace=*/false)) return true;
     if (errno != EEXIST) return false;
   }
   return false;

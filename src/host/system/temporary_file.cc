@@ -1,7 +1,8 @@
-// Hidden temporary files in a folder.
+// Hidden temporary files in a folder, and naming them when finished.
 #include "host/system/temporary_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +22,10 @@ mode_t NewFileMode() {
 }  // namespace
 
 // mkostemp in the folder, opened as a stdio stream.
-std::FILE* CreateTemporaryFile(const std::string& folder, std::string& path) {
+std::FILE* CreateTemporaryFile(const std::string& folder, std::string& path,
+                               std::string_view stem) {
   const std::filesystem::path base = folder.empty() ? "." : folder;
-  std::string name = (base / ".LPT1-job-XXXXXX").string();
+  std::string name = (base / ("." + std::string(stem) + "-XXXXXX")).string();
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   ::fchmod(fd, NewFileMode());
@@ -46,6 +48,44 @@ bool SyncAndClose(std::FILE* file) {
   const bool closed = std::fclose(file) == 0;
   if (!flushed) errno = saved_errno;
   return flushed && closed;
+}
+
+// renameat2 with RENAME_NOREPLACE, else link and unlink.
+bool NameFinishedFile(const std::string& from, const std::string& to, bool replace) {
+  if (replace) return std::rename(from.c_str(), to.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// The temporary is named after the finished file, in its folder.
+bool WriteFileWhole(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                    Durability durability) {
+  const std::filesystem::path target(path);
+  std::string temporary;
+  std::FILE* file =
+      CreateTemporaryFile(target.parent_path().string(), temporary, target.filename().string());
+  if (file == nullptr) return false;
+  bool ok = write(file);
+  int failure = ok ? 0 : errno;
+  const bool closed =
+      durability == Durability::kSynced ? SyncAndClose(file) : std::fclose(file) == 0;
+  if (ok && !closed) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok && !NameFinishedFile(temporary, path, /*replace=*/true)) {
+    ok = false;
+    failure = errno;
+  }
+  if (ok) return true;
+  ::unlink(temporary.c_str());
+  errno = failure;
+  return false;
 }
 
 }  // namespace corvan
