@@ -1,15 +1,19 @@
-// The program the user starts: it checks for a terminal, wires the Linux
-// hosts to start-up and the screens, runs the session, restores the
-// terminal and reports how it ended (and which optional modules it missed).
+// The program the user starts: it checks for a terminal, reads the
+// settings file, wires the Linux hosts to start-up and the screens, runs the
+// session, restores the terminal and reports how it ended (where its print
+// jobs went, and which optional modules it missed).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "docs/doc_viewer.h"
 #include "docs/print_jobs.h"
 #include "host/printer/gathering_printer.h"
+#include "host/printer/job_report.h"
 #include "host/printer/printer_targets.h"
+#include "host/settings/settings_file.h"
 #include "host/system/exec_switch.h"
 #include "host/system/optional_module.h"
 #include "host/system/posix_files.h"
@@ -30,6 +34,20 @@ int main() {
     return 1;
   }
   corvan::SetRunSignals();
+  // A run started by a switch from the main module goes on: its screen is
+  // up already, and the settings' warnings were shown when it began.
+  const bool run_goes_on = std::getenv(corvan::kHandOffVariable) != nullptr;
+  std::vector<std::string> warnings;
+  const corvan::Settings settings = corvan::ReadUserSettings(warnings);
+  corvan::ApplyEnvironmentSettings(settings);
+  corvan::PrintedJobs printed(run_goes_on);
+  const auto printer = corvan::GatheredWrites(
+      corvan::ReportedJobs(corvan::ChosenPrinterTarget(settings, warnings), printed));
+  if (!run_goes_on) {
+    for (const std::string& warning : warnings)
+      std::fprintf(stderr, "corvan: %s\n", warning.c_str());
+  }
+
   corvan::TerminalHost terminal;
   corvan::PosixFiles files;
   corvan::ExecSwitch program_switch(&terminal);
@@ -37,8 +55,6 @@ int main() {
   corvan::Program program(console, files);
   program.program_switch = &program_switch;
   program.handoff = corvan::ParseHandOff(std::getenv(corvan::kHandOffVariable));
-  const auto printer =
-      corvan::GatheredWrites(corvan::MakePrinterTarget(std::getenv(corvan::kPrinterVariable)));
   program.printer = printer.get();
 
   corvan::StepTable steps;
@@ -52,6 +68,8 @@ int main() {
 
   const corvan::RunEnd end = corvan::StartUp(program, steps);
   terminal.Shutdown();
+  for (const std::string& line : printed.lines())
+    std::fprintf(stderr, "corvan: %s\n", line.c_str());
   for (const std::string& message : corvan::ModuleMessages()) {
     std::fprintf(stderr, "corvan: %s\n", message.c_str());
   }

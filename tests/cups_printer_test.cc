@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "cups_server.h"
 #include "docs/print_jobs.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
@@ -30,127 +31,19 @@ namespace corvan {
 namespace {
 
 namespace fs = std::filesystem;
+using corvan::testing::CupsServer;
 using corvan::testing::DocsRun;
 using corvan::testing::PdfGridPages;
 using corvan::testing::PdfReadsBackAs;
 using corvan::testing::ReadWholeFile;
 using corvan::testing::ScreenRow;
+using corvan::testing::WaitFor;
 using corvan::testing::WriteFile;
-
-constexpr char kCupsd[] = "/usr/sbin/cupsd";
-constexpr auto kPatience = std::chrono::seconds(20);
-
-// The backend: appends the job's document (or its input) to the file the
-// device URI names, and the document's format to that file's ".types".
-constexpr char kBackend[] = R"(#!/bin/sh
-[ $# -eq 0 ] && exit 0
-out="${DEVICE_URI#capture:}"
-if [ $# -ge 6 ]; then cat "$6" >> "$out"; else cat >> "$out"; fi
-echo "$CONTENT_TYPE" >> "$out.types"
-)";
-
-// Waits until done() holds or patience runs out; real time, since the
-// scheduler and its backend run on their own.
-template <typename Done>
-bool WaitFor(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// A private CUPS scheduler with raw queues: "Raw" (the default), "Other",
-// "Pdf", "Text", "Again", "Stopped" and "Refusing".
-class CupsServer {
- public:
-  CupsServer() {
-    root_ = fs::temp_directory_path() / ("corvan-cups-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    for (const char* folder : {"", "spool", "cache", "state", "log", "bin/backend"}) {
-      fs::create_directories(root_ / folder);
-    }
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-    fs::create_directory_symlink("/usr/lib/cups/daemon", root_ / "bin/daemon");
-    WriteFile((root_ / "bin/backend/capture").string(), kBackend);
-    fs::permissions(root_ / "bin/backend/capture", fs::perms::owner_all);
-    WriteConfiguration();
-    Start();
-  }
-  ~CupsServer() {
-    Stop();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  std::string socket() const { return (root_ / "cups.sock").string(); }
-  // The file the named queue's jobs end up in.
-  fs::path Output(const std::string& queue) const { return root_ / (queue + ".prn"); }
-
-  // Ends the scheduler and waits for it.
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  void WriteConfiguration() {
-    const std::string root = root_.string();
-    std::ofstream(root_ / "cupsd.conf") << "Listen " << socket() << "\n"
-                                        << "Browsing No\nWebInterface No\nLogLevel warn\n"
-                                        << "DefaultAuthType None\n"
-                                        << "<Location />\nOrder allow,deny\nAllow all\n"
-                                        << "</Location>\n"
-                                        << "<Policy default>\n<Limit All>\nOrder deny,allow\n"
-                                        << "</Limit>\n</Policy>\n";
-    std::string user = "lp";
-    if (geteuid() != 0) user = getpwuid(geteuid())->pw_name;
-    std::ofstream(root_ / "cups-files.conf")
-        << "ServerRoot " << root << "\nRequestRoot " << root << "/spool\n"
-        << "TempDir " << root << "/spool\nCacheDir " << root << "/cache\n"
-        << "StateDir " << root << "/state\nServerBin " << root << "/bin\n"
-        << "DataDir /usr/share/cups\nAccessLog " << root << "/log/access_log\n"
-        << "ErrorLog " << root << "/log/error_log\nPageLog " << root << "/log/page_log\n"
-        << "Printcap " << root << "/printcap\nUser " << user << "\n";
-    std::ofstream printers(root_ / "printers.conf");
-    const auto queue = [&](const std::string& name, const char* state, const char* accepting) {
-      printers << (name == "Raw" ? "<DefaultPrinter " : "<Printer ") << name << ">\n"
-               << "DeviceURI capture:" << Output(name).string() << "\n"
-               << "State " << state << "\nAccepting " << accepting << "\nShared No\n"
-               << (name == "Raw" ? "</DefaultPrinter>\n" : "</Printer>\n");
-    };
-    queue("Raw", "Idle", "Yes");
-    queue("Other", "Idle", "Yes");
-    queue("Pdf", "Idle", "Yes");
-    queue("Text", "Idle", "Yes");
-    queue("Again", "Idle", "Yes");
-    queue("Stopped", "Stopped", "Yes");
-    queue("Refusing", "Idle", "No");
-  }
-
-  void Start() {
-    const std::string conf = (root_ / "cupsd.conf").string();
-    const std::string files_conf = (root_ / "cups-files.conf").string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      execl(kCupsd, kCupsd, "-f", "-c", conf.c_str(), "-s", files_conf.c_str(), nullptr);
-      _exit(127);
-    }
-    WaitFor([&] { return fs::exists(socket()); });
-  }
-
-  fs::path root_;
-  pid_t pid_ = -1;
-};
 
 class CupsPrinterTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(fs::exists(kCupsd)) << "cupsd is missing: install cups-daemon";
+    ASSERT_TRUE(fs::exists(corvan::testing::kCupsd)) << "cupsd is missing: install cups-daemon";
     server_ = new CupsServer;
     setenv("CUPS_SERVER", server_->socket().c_str(), 1);
   }

@@ -76,7 +76,7 @@ TEST_F(DocsTest, ViewerPagesTwentyLinesThenTheRest) {
 
 TEST_F(DocsTest, PrintThenBCapturesTheExactBytes) {
   TerminalSession session(kFullRows, kFullColumns);
-  session.Start(folder_.path());
+  session.Start(folder_.path(), "xterm-256color", {"CORVAN_PRINTER=dir:"});
   ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
 
   session.Type("p");

@@ -105,7 +105,7 @@ TEST_F(HostileFilesTest, AFileSizeLimitOnTheLastBytesIsAPrinterError) {
   limit.rlim_cur = whole.size() - 2;
   TerminalSession session(kFullRows, kFullColumns);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  session.Start(folder_.path());
+  session.Start(folder_.path(), "xterm-256color", {"CORVAN_PRINTER=dir:"});
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
   ASSERT_TRUE(ShowsText(session, kWelcome));
 

@@ -274,6 +274,47 @@ TEST_F(PackageTest, AFolderWithItsOwnControlFileIsUsedAsItIs) {
   EXPECT_TRUE(fs::is_empty(home_));
 }
 
+// As a new user with no CUPS printer: P then B makes a PDF in the documents
+// folder, named after Q; a relative CORVAN_PRINTER is taken from the folder
+// the command was started in, not the session's folder.
+TEST_F(PackageTest, PrintoutsGoWhereTheUserFindsThem) {
+  fs::create_directories(home_ / "Documents");
+  struct Case {
+    std::vector<std::string> environment;
+    fs::path folder;
+  };
+  const std::vector<Case> cases = {
+      {{}, home_ / "Documents/Corvan"},
+      {{"CORVAN_PRINTER=pdf:mine"}, work_ / "mine"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> environment = {"HOME=" + home_.string(),
+                                            "XDG_DATA_HOME=", "PAPERSIZE=letter"};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    TerminalSession session(kFullRows, kFullColumns);
+    session.Start(work_, "xterm-256color", environment, (root() / "usr/bin/corvan").string());
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.Type("p");
+    ASSERT_TRUE(ShowsText(session, "Align paper to the Top of Form"));
+    session.Type("b");
+    ASSERT_TRUE(ShowsText(session, "Printout of Documentation appears to be Successful!"));
+    session.Type(" ");
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    ASSERT_NO_FATAL_FAILURE(e2e::QuitFromWelcome(session));
+
+    ASSERT_TRUE(fs::is_directory(c.folder)) << c.folder;
+    std::vector<fs::path> pdfs(fs::directory_iterator(c.folder), fs::directory_iterator{});
+    ASSERT_EQ(pdfs.size(), 1u) << c.folder;
+    EXPECT_EQ(pdfs[0].extension(), ".pdf");
+    EXPECT_NE(
+        session.output().find("corvan: printed the documentation to " + pdfs[0].string() + "\r\n"),
+        std::string::npos)
+        << c.folder;
+  }
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/corvan/printouts"));
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/corvan/mine"));
+}
+
 // Every installed manual page renders without a warning and has a NAME
 // line that the manual page index can read.
 TEST_F(PackageTest, EveryManualPageRendersClean) {

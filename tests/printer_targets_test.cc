@@ -1,7 +1,7 @@
 // The capture-folder and file printer targets on real files: one new file
 // per job (never overwriting one), appending to a file, the not-ready
-// checks, the choice of target from CORVAN_PRINTER, and print jobs of the
-// program arriving through them byte for byte.
+// checks, the choice of target from a printer value, and print jobs of the
+// program arriving through them byte for byte, each job's place recorded.
 #include "host/printer/printer_targets.h"
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include "docs/printer_channel.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
+#include "host/printer/default_printer.h"
 #include "host/printer/pdf_printer.h"
 #include "host/system/signals.h"
 #include "printout_folder.h"
@@ -118,7 +119,7 @@ TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {
     const char* kind;
   };
   const std::vector<Case> cases = {
-      {nullptr, "capture"},     {"dir:", "capture"},
+      {nullptr, "default"},     {"dir:", "capture"},
       {"dir:out", "capture"},   {"file:/dev/lp0", "file"},
       {"pdf:", "pdf"},          {"pdf:out", "pdf"},
       {"cups", "cups-pdf"},     {"cups:Office", "cups-pdf"},
@@ -135,21 +136,23 @@ TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {
     if (dynamic_cast<CupsPrinter*>(printer.get())) kind = "cups-raw";
     if (dynamic_cast<CupsPdfPrinter*>(printer.get())) kind = "cups-pdf";
     if (dynamic_cast<PdfPrinter*>(printer.get())) kind = "pdf";
+    if (dynamic_cast<DefaultPrinter*>(printer.get())) kind = "default";
     EXPECT_EQ(kind, c.kind) << (c.value ? c.value : "(unset)");
   }
 }
 
-TEST(PrinterTargetTest, TheDefaultTargetCapturesADocumentationPrint) {
+TEST(PrinterTargetTest, TheCaptureTargetKeepsADocumentationPrint) {
   DocsRun run("B ");
   WriteFile("Read.me", "Read me.\r\n");
   WriteFile("Corvan.Doc", "The manual.\r\n");
-  const std::unique_ptr<PrinterPort> printer = MakePrinterTarget(nullptr);
+  const std::unique_ptr<PrinterTarget> printer = MakePrinterTarget("dir:");
   run.program.printer = printer.get();
   EXPECT_EQ(DocPrint(run.program), NextStep::WelcomeScreen);
   const std::vector<std::string> names = FolderNames("printouts");
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(ReadWholeFile("printouts/" + names[0]),
             "\x1by\r\nRead me.\r\n\f\r\nThe manual.\r\n\f\r\n");
+  EXPECT_EQ(printer->JobPlace(), "printouts/" + names[0]);
   EXPECT_EQ(ScreenRow(run.console.screen(), 16),
             "              Printout of Documentation appears to be Successful!");
 }

@@ -235,13 +235,19 @@ class TerminalSession {
       const std::string_view name = variable.substr(0, variable.find('='));
       if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
           name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-          name == "TMUX" || name.starts_with("LC_") || Overridden(name, extra_environment)) {
+          name == "TMUX" || name.starts_with("LC_") || IsPrinterChoice(name) ||
+          Overridden(name, extra_environment)) {
         continue;
       }
       environment.emplace_back(variable);
     }
     environment.emplace_back("TERM=" + std::string(term));
     environment.emplace_back("LANG=C.UTF-8");
+    // No settings file and no printer of the machine the tests run on: a
+    // test that prints names its target, and never prints on paper.
+    environment.emplace_back("XDG_CONFIG_HOME=/nonexistent/corvan-test-config");
+    environment.emplace_back("XDG_CONFIG_DIRS=/nonexistent/corvan-test-config");
+    environment.emplace_back("CUPS_SERVER=/nonexistent/corvan-test-cups.sock");
     // An extra entry takes the place of one of the same name.
     for (const std::string& extra : extra_environment) {
       const std::string prefix = extra.substr(0, extra.find('=') + 1);
@@ -405,6 +411,12 @@ class TerminalSession {
   const std::string& output() const { return output_; }
 
  private:
+  // True for the variables that choose a printer or say where printouts go.
+  static bool IsPrinterChoice(std::string_view name) {
+    return name == "CORVAN_PRINTER" || name == "CORVAN_PRINTOUTS" || name == "CORVAN_PRINTED" ||
+           name == "XDG_CONFIG_HOME" || name == "XDG_CONFIG_DIRS" || name == "CUPS_SERVER";
+  }
+
   // True when entries (NAME=value) set the variable name.
   static bool Overridden(std::string_view name, const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {

@@ -31,7 +31,7 @@ void ShowOutcome(Program& program, int16_t print_status) {
 
 // Waits for the printer, asks B or Q, prints both files and reports.
 NextStep DocPrint(Program& program) {
-  PrintJobScope job(program);
+  PrintJobScope job(program, kDocumentationJobName);
   if (PrinterWait(program) > kPrinterWaitLimit) return NextStep::WelcomeScreen;
 
   Console& console = program.console;

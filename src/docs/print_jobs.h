@@ -11,6 +11,10 @@ namespace corvan {
 // The fee line of the registration form, after its 26 leading blanks.
 inline constexpr char kRegistrationFeeText[] = "Registration Fee: $42.95 (US)";
 
+// What each job prints, as the printer's record of its jobs names it.
+inline constexpr char kDocumentationJobName[] = "the documentation";
+inline constexpr char kRegistrationFormJobName[] = "the registration form";
+
 // Asks to align the paper, prints the documentation on B and reports the
 // outcome; always returns WelcomeScreen.
 NextStep DocPrint(Program& program);

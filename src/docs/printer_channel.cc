@@ -29,9 +29,11 @@ PrinterPort& PrinterOf(Program& program) {
   return program.printer != nullptr ? *program.printer : no_printer;
 }
 
-// Starts the job.
-PrintJobScope::PrintJobScope(Program& program) : printer_(PrinterOf(program)) {
+// Starts the job and names it.
+PrintJobScope::PrintJobScope(Program& program, std::string_view what)
+    : printer_(PrinterOf(program)) {
   printer_.BeginJob();
+  printer_.NameJob(what);
 }
 
 // Ends the job, however the print job returns, unless End did.

@@ -23,10 +23,11 @@ inline constexpr int16_t kPrinterWaitLimit = 20;
 PrinterPort& PrinterOf(Program& program);
 
 // One print job, from the printer wait to the return of the job (or to
-// End, when the job needs its outcome before it shows it).
+// End, when the job needs its outcome before it shows it), named by what
+// it prints ("the documentation").
 class PrintJobScope {
  public:
-  explicit PrintJobScope(Program& program);
+  PrintJobScope(Program& program, std::string_view what);
   ~PrintJobScope();
   PrintJobScope(const PrintJobScope&) = delete;
   PrintJobScope& operator=(const PrintJobScope&) = delete;

@@ -54,7 +54,7 @@ std::vector<FormLine> FormLines(const Program& program) {
 // Waits for the printer and a key, prints the form and names the next
 // screen from the hand-off status.
 NextStep RegistrationFormPrint(Program& program) {
-  PrintJobScope job(program);
+  PrintJobScope job(program, kRegistrationFormJobName);
   if (PrinterWait(program) > kPrinterWaitLimit) return NextStep::WelcomeScreen;
 
   Console& console = program.console;

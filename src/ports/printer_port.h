@@ -20,6 +20,9 @@ class PrinterPort {
 
   // Starts a print job: everything sent until EndJob belongs to it.
   virtual void BeginJob() = 0;
+  // Says what the job in progress prints ("the documentation"), for a
+  // target that keeps a record of its jobs; the others ignore it.
+  virtual void NameJob(std::string_view /*what*/) {}
   // Checks the target afresh; true while it cannot take a job.
   virtual bool NotReady() = 0;
   // The status byte: kPrinterIoError and kPrinterOutOfPaper as they apply.

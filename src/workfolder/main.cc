@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/settings/printouts_folder.h"
 #include "workfolder/work_folder.h"
 
 namespace {
@@ -42,7 +43,11 @@ int main() {
 
   const std::filesystem::path folder =
       corvan::UserFolder(std::getenv("XDG_DATA_HOME"), HomeFolder());
-  if (!corvan::RunsInPlace(".", folder)) {
+  // Printer paths are taken from where the user started the command.
+  const std::filesystem::path start = std::filesystem::current_path(error);
+  const bool in_place = corvan::RunsInPlace(".", folder);
+  corvan::PassPrinterPlaces(start, in_place ? start : folder, HomeFolder());
+  if (!in_place) {
     if (folder.empty()) return Fail("no folder for the files: set HOME or XDG_DATA_HOME");
     const std::string problem = corvan::PrepareUserFolder(folder, installation.shipped_files);
     if (!problem.empty()) return Fail(problem);

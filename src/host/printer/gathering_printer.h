@@ -18,6 +18,7 @@ class GatheringPrinter : public PrinterPort {
   explicit GatheringPrinter(std::unique_ptr<PrinterPort> target) : target_(std::move(target)) {}
 
   void BeginJob() override;
+  void NameJob(std::string_view what) override { target_->NameJob(what); }
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;

@@ -34,6 +34,7 @@ PdfPrinter::PdfPrinter(std::string folder, std::function<std::tm()> now, SheetLa
 void PdfPrinter::BeginJob() {
   bytes_.clear();
   failed_ = false;
+  job_place_.clear();
 }
 
 // Ready when the folder exists (made if need be) and can take new files.
@@ -73,7 +74,10 @@ bool PdfPrinter::Publish(const std::string& temporary_path) {
     const std::string path =
         (std::filesystem::path(folder_) / PrintoutFileName(first_byte_time_, attempt, ".pdf"))
             .string();
-    if (NameFinishedFile(temporary_path, path, /*replace=*/false)) return true;
+    if (NameFinishedFile(temporary_path, path, /*replace=*/false)) {
+      job_place_ = path;
+      return true;
+    }
     if (errno != EEXIST) return false;
   }
   return false;

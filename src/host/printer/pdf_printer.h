@@ -30,7 +30,7 @@ constexpr size_t kMaxPdfJobBytes = size_t{16} << 20;
 // PDF is written when the job ends, under a hidden temporary name, and
 // takes its own name only once it is whole on the disk; a job that prints
 // no page, or fails, leaves no file.
-class PdfPrinter : public PrinterPort {
+class PdfPrinter : public PrinterTarget {
  public:
   explicit PdfPrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow,
                       SheetLayout sheet = SystemSheet());
@@ -40,6 +40,7 @@ class PdfPrinter : public PrinterPort {
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
   bool EndJob() override;
+  std::string JobPlace() const override { return job_place_; }
 
  private:
   // Writes the pages through a temporary file and gives it the job's name;
@@ -54,12 +55,13 @@ class PdfPrinter : public PrinterPort {
   std::string bytes_;  // the job's bytes so far
   std::tm first_byte_time_{};
   bool failed_ = false;
+  std::string job_place_;  // the PDF of the last job that printed
 };
 
 // Each job goes to the named CUPS queue (the default queue when the name is
 // empty) as one PDF document, sent when the job ends; a job that prints no
 // page sends nothing.
-class CupsPdfPrinter : public PrinterPort {
+class CupsPdfPrinter : public PrinterTarget {
  public:
   explicit CupsPdfPrinter(std::string queue, SheetLayout sheet = SystemSheet());
 
@@ -68,6 +70,7 @@ class CupsPdfPrinter : public PrinterPort {
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
   bool EndJob() override;
+  std::string JobPlace() const override { return queue_.JobPlace(); }
 
  private:
   CupsPrinter queue_;

@@ -12,11 +12,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
+#include "host/printer/default_printer.h"
 #include "host/printer/pdf_printer.h"
+#include "host/settings/printouts_folder.h"
 #include "host/system/optional_module.h"
 #include "host/system/signals.h"
 #include "modules/cups/cups_module.h"
@@ -94,6 +98,7 @@ CapturePrinter::~CapturePrinter() { CloseFd(fd_); }
 void CapturePrinter::BeginJob() {
   CloseFd(fd_);
   failed_ = false;
+  job_place_.clear();
 }
 
 // Ready when the folder exists (made if need be) and can take new files.
@@ -113,7 +118,10 @@ bool CapturePrinter::CreateCaptureFile() {
     const std::string path =
         (std::filesystem::path(folder_) / PrintoutFileName(time, attempt, ".prn")).string();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    if (fd_ >= 0) {
+      job_place_ = path;
+      return true;
+    }
     if (errno != EEXIST) return false;
   }
   return false;
@@ -134,6 +142,7 @@ bool CapturePrinter::Send(std::string_view bytes) {
 bool CapturePrinter::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (failed_) job_place_.clear();
   return !failed_;
 }
 
@@ -141,8 +150,11 @@ bool CapturePrinter::EndJob() {
 
 FilePrinter::~FilePrinter() { CloseFd(fd_); }
 
-// A new job starts with no failure.
-void FilePrinter::BeginJob() { failed_ = false; }
+// A new job starts with no failure and nothing sent.
+void FilePrinter::BeginJob() {
+  failed_ = false;
+  job_place_.clear();
+}
 
 // Opens the target for appending, created when missing. The open never
 // blocks: a FIFO without a reader fails (not ready) and a device that would
@@ -199,6 +211,7 @@ uint8_t FilePrinter::Status() {
 bool FilePrinter::Send(std::string_view bytes) {
   if (failed_ || bytes.empty()) return !failed_;
   if (!OpenTarget() || !WriteAll(fd_, bytes)) failed_ = true;
+  job_place_ = failed_ ? "" : path_;
   return !failed_;
 }
 
@@ -206,6 +219,7 @@ bool FilePrinter::Send(std::string_view bytes) {
 bool FilePrinter::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (failed_) job_place_.clear();
   return !failed_;
 }
 
@@ -217,6 +231,7 @@ CupsPrinter::~CupsPrinter() { EndJob(); }
 void CupsPrinter::BeginJob() {
   EndJob();
   failed_ = false;
+  job_place_.clear();
 }
 
 // Asks the scheduler about the queue.
@@ -245,6 +260,10 @@ bool CupsPrinter::StartJob() {
   connection_ = Module<CupsModule>()->start_job(job_queue_.c_str(), "Corvane - Marrowby printout",
                                                 format, &job_id_);
   if (connection_ == nullptr) job_id_ = 0;
+  if (connection_ != nullptr) {
+    job_place_ =
+        "the CUPS queue " + job_queue_ + " as job " + job_queue_ + "-" + std::to_string(job_id_);
+  }
   return connection_ != nullptr;
 }
 
@@ -270,37 +289,53 @@ bool CupsPrinter::EndJob() {
   cups->close(connection_);
   connection_ = nullptr;
   job_id_ = 0;
+  if (failed_) job_place_.clear();
   return !failed_;
 }
 
 // ---- Choice of target ----
 
-// Reads the target from its CORVAN_PRINTER form.
-std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value) {
-  const std::string_view text = value == nullptr ? "dir:" : value;
-  const auto after = [&](std::string_view prefix) {
-    return std::string(text.substr(prefix.size()));
-  };
-  if (text.starts_with("dir:")) {
-    const std::string folder = after("dir:");
-    return std::make_unique<CapturePrinter>(folder.empty() ? "printouts" : folder);
-  }
-  if (text.starts_with("file:") && text.size() > 5) {
-    return std::make_unique<FilePrinter>(after("file:"));
-  }
-  if (text.starts_with("pdf:")) {
-    const std::string folder = after("pdf:");
-    return std::make_unique<PdfPrinter>(folder.empty() ? "printouts" : folder);
-  }
-  if (text == "cups") return std::make_unique<CupsPdfPrinter>("");
-  if (text.starts_with("cups:") && text.size() > 5) {
-    return std::make_unique<CupsPdfPrinter>(after("cups:"));
-  }
-  if (text == "cups-raw") return std::make_unique<CupsPrinter>("");
-  if (text.starts_with("cups-raw:") && text.size() > 9) {
-    return std::make_unique<CupsPrinter>(after("cups-raw:"));
+// Reads the target from its printer value.
+std::unique_ptr<PrinterTarget> MakePrinterTarget(const char* value,
+                                                 const std::filesystem::path& printouts) {
+  if (value == nullptr) return std::make_unique<DefaultPrinter>(printouts.string());
+  const std::optional<PrinterSetting> setting = ParsePrinterValue(value);
+  if (!setting) return nullptr;
+  const std::string& argument = setting->argument;
+  const std::string folder = argument.empty() ? printouts.string() : argument;
+  switch (setting->kind) {
+    case PrinterKind::kCapture:
+      return std::make_unique<CapturePrinter>(folder);
+    case PrinterKind::kFile:
+      return std::make_unique<FilePrinter>(argument);
+    case PrinterKind::kPdf:
+      return std::make_unique<PdfPrinter>(folder);
+    case PrinterKind::kCups:
+      return std::make_unique<CupsPdfPrinter>(argument);
+    case PrinterKind::kCupsRaw:
+      return std::make_unique<CupsPrinter>(argument);
   }
   return nullptr;
+}
+
+// The environment's choice, the file's, or the default.
+std::unique_ptr<PrinterTarget> ChosenPrinterTarget(const Settings& settings,
+                                                   std::vector<std::string>& warnings) {
+  const std::filesystem::path printouts = PrintoutsFolder();
+  const char* variable = std::getenv(kPrinterVariable);
+  if (variable != nullptr) {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::string value = error ? variable : AnchoredPrinterValue(variable, current);
+    std::unique_ptr<PrinterTarget> target = MakePrinterTarget(value.c_str(), printouts);
+    if (target == nullptr) {
+      warnings.push_back(std::string(kPrinterVariable) + "=\"" + variable +
+                         "\" names no printer (dir:, file:PATH, pdf:, cups, cups-raw): "
+                         "printing is not possible");
+    }
+    return target;
+  }
+  return MakePrinterTarget(settings.printer ? settings.printer->c_str() : nullptr, printouts);
 }
 
 }  // namespace corvan

@@ -1,21 +1,32 @@
 // The printer targets on Linux that realise printer port 1, chosen by
-// CORVAN_PRINTER: capture files in a folder (one new file per print job),
-// a file or printer device that every job is appended to, a CUPS queue that
-// takes one job per print job, or PDF pages (pdf_printer.h).
+// CORVAN_PRINTER or the settings file: capture files in a folder (one new
+// file per print job), a file or printer device that every job is appended
+// to, a CUPS queue that takes one job per print job, or PDF pages
+// (pdf_printer.h); without a choice, the default (default_printer.h).
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/settings/printer_setting.h"
+#include "host/settings/settings_file.h"
 #include "ports/printer_port.h"
 
 namespace corvan {
 
-// The environment variable that names the printer target.
-inline constexpr char kPrinterVariable[] = "CORVAN_PRINTER";
+// A printer target that can say where its jobs went.
+class PrinterTarget : public PrinterPort {
+ public:
+  // Where the job that ended last went: a file's path, or a CUPS queue and
+  // job ("the CUPS queue Office as job Office-12"); empty when it printed
+  // nothing there.
+  virtual std::string JobPlace() const = 0;
+};
 
 // The local time now, for the names of capture files.
 std::tm LocalTimeNow();
@@ -31,7 +42,7 @@ bool FolderNotReady(const std::string& folder);
 // Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.prn (with -N when that
 // exists) in the folder, made when the job's first byte comes; the folder
 // is created when missing.
-class CapturePrinter : public PrinterPort {
+class CapturePrinter : public PrinterTarget {
  public:
   explicit CapturePrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow);
   ~CapturePrinter() override;
@@ -41,6 +52,7 @@ class CapturePrinter : public PrinterPort {
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
   bool EndJob() override;
+  std::string JobPlace() const override { return job_place_; }
 
  private:
   // Creates the job's capture file; false when it cannot be made.
@@ -50,11 +62,12 @@ class CapturePrinter : public PrinterPort {
   std::function<std::tm()> now_;
   int fd_ = -1;
   bool failed_ = false;
+  std::string job_place_;
 };
 
 // Every job is appended to the file; a printer device's status (LPGETSTATUS)
 // feeds the ready, error and paper checks.
-class FilePrinter : public PrinterPort {
+class FilePrinter : public PrinterTarget {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
   ~FilePrinter() override;
@@ -64,6 +77,7 @@ class FilePrinter : public PrinterPort {
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
   bool EndJob() override;
+  std::string JobPlace() const override { return job_place_; }
 
  private:
   // Opens the file for appending if it is not open; false on failure.
@@ -74,6 +88,7 @@ class FilePrinter : public PrinterPort {
   std::string path_;
   int fd_ = -1;
   bool failed_ = false;
+  std::string job_place_;
 };
 
 // The document format of a CUPS job: the printer's own bytes, or a PDF.
@@ -84,7 +99,7 @@ enum class CupsFormat { kRaw, kPdf };
 // are sent as they come, as one document of the given format. libcups is
 // reached through the CUPS module, loaded on first use; without it the
 // queue is never ready.
-class CupsPrinter : public PrinterPort {
+class CupsPrinter : public PrinterTarget {
  public:
   explicit CupsPrinter(std::string queue, CupsFormat format = CupsFormat::kRaw)
       : queue_(std::move(queue)), format_(format) {}
@@ -95,6 +110,7 @@ class CupsPrinter : public PrinterPort {
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
   bool EndJob() override;
+  std::string JobPlace() const override { return job_place_; }
 
  private:
   // The queue's name when it exists, is not stopped and accepts jobs;
@@ -109,13 +125,23 @@ class CupsPrinter : public PrinterPort {
   void* connection_ = nullptr;  // the job's own, through the CUPS module
   int job_id_ = 0;
   bool failed_ = false;
+  std::string job_place_;
 };
 
-// The target a CORVAN_PRINTER value names: unset or "dir:PATH" (PATH empty:
-// printouts), "file:PATH", "pdf:" or "pdf:PATH" (PDF files), "cups" or
-// "cups:QUEUE" (PDF jobs), "cups-raw" or "cups-raw:QUEUE" (raw jobs);
-// nullptr for any other value, which leaves the program without a printer
-// (never ready).
-std::unique_ptr<PrinterPort> MakePrinterTarget(const char* value);
+// The target a printer value names: "dir:PATH" (PATH empty: the printouts
+// folder), "file:PATH", "pdf:" or "pdf:PATH" (PDF files), "cups" or
+// "cups:QUEUE" (PDF jobs), "cups-raw" or "cups-raw:QUEUE" (raw jobs), and
+// the default for nullptr; nullptr for any other value, which leaves the
+// program without a printer (never ready).
+std::unique_ptr<PrinterTarget> MakePrinterTarget(
+    const char* value, const std::filesystem::path& printouts = "printouts");
+
+// The target the program prints on: CORVAN_PRINTER (a relative path taken
+// from the current folder), else the settings file's printer, else the
+// default; printouts without a folder of their own go to PrintoutsFolder.
+// A CORVAN_PRINTER that names no printer leaves the program without one,
+// and adds a warning.
+std::unique_ptr<PrinterTarget> ChosenPrinterTarget(const Settings& settings,
+                                                   std::vector<std::string>& warnings);
 
 }  // namespace corvan
