@@ -83,7 +83,7 @@ void Screen::SetPixel(int x, int y, uint8_t colour) {
   pixels_damaged_ = true;
   if (pixels_.empty()) {
     if (colour == 0) return;  // the plane is blank already
-    pixels_.assign(kPixelWidth * kPixelHeight, 0);
+    pixels_.assign(static_cast<size_t>(kPixelWidth) * kPixelHeight, 0);
   }
   pixels_[y * kPixelWidth + x] = colour;
 }

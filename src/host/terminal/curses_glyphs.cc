@@ -51,7 +51,8 @@ bool FollowLocale() {
     for (const char* name : names) {
       if (name == nullptr || *name == '\0') continue;
       const std::string_view wanted(name);
-      if (wanted.find("UTF-8") != wanted.npos || wanted.find("utf8") != wanted.npos) {
+      if (wanted.find("UTF-8") != std::string_view::npos ||
+          wanted.find("utf8") != std::string_view::npos) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
       }
       break;
