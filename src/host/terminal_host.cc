@@ -41,9 +41,6 @@ constexpr int kBlankColour = kBlankAttribute & 15;
 constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Signals that end the program (the one caught is kept in ending_signals).
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // Set by SIGWINCH until the new size is taken.
 volatile sig_atomic_t g_resized = 0;
 int g_wake_pipe[2] = {-1, -1};
