@@ -93,6 +93,7 @@ CapturePrinter::~CapturePrinter() { CloseFd(fd_); }
 // A new job: no file yet, no failure.
 void CapturePrinter::BeginJob() {
   CloseFd(fd_);
+  path_.clear();
   failed_ = false;
 }
 
@@ -113,7 +114,10 @@ bool CapturePrinter::CreateCaptureFile() {
     const std::string path =
         (std::filesystem::path(folder_) / PrintoutFileName(time, attempt, ".prn")).string();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    if (fd_ >= 0) {
+      path_ = path;
+      return true;
+    }
     if (errno != EEXIST) return false;
   }
   return false;
@@ -130,10 +134,15 @@ bool CapturePrinter::Send(std::string_view bytes) {
   return !failed_;
 }
 
-// Closes the job's file.
+// Sends nothing more; the job's file goes when the job ends.
+void CapturePrinter::AbandonJob() { failed_ = true; }
+
+// Closes the job's file, and removes it when the job failed.
 bool CapturePrinter::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (failed_ && !path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
   return !failed_;
 }
 
@@ -141,8 +150,11 @@ bool CapturePrinter::EndJob() {
 
 FilePrinter::~FilePrinter() { CloseFd(fd_); }
 
-// A new job starts with no failure.
-void FilePrinter::BeginJob() { failed_ = false; }
+// A new job starts with no failure, its length before it not yet known.
+void FilePrinter::BeginJob() {
+  failed_ = false;
+  job_start_bytes_ = -1;
+}
 
 // Opens the target for appending, created when missing. The open never
 // blocks: a FIFO without a reader fails (not ready) and a device that would
@@ -195,15 +207,32 @@ uint8_t FilePrinter::Status() {
   return DeviceStatus(selected);
 }
 
-// Appends the bytes; a failure is remembered for the rest of the job.
+// Appends the bytes; a failure is remembered for the rest of the job. A
+// plain file's length is noted before the job's first bytes.
 bool FilePrinter::Send(std::string_view bytes) {
   if (failed_ || bytes.empty()) return !failed_;
-  if (!OpenTarget() || !WriteAll(fd_, bytes)) failed_ = true;
+  if (!OpenTarget()) {
+    failed_ = true;
+    return false;
+  }
+  struct stat info {};
+  if (job_start_bytes_ < 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    job_start_bytes_ = info.st_size;
+  }
+  if (!WriteAll(fd_, bytes)) failed_ = true;
   return !failed_;
 }
 
-// Closes the target, so that others may use it between jobs.
+// Sends nothing more; a plain file is cut back when the job ends.
+void FilePrinter::AbandonJob() { failed_ = true; }
+
+// Cuts a plain file back to its length before a job that failed, then
+// closes the target, so that others may use it between jobs.
 bool FilePrinter::EndJob() {
+  if (failed_ && job_start_bytes_ >= 0 && (fd_ >= 0 || OpenTarget())) {
+    [[maybe_unused]] const int cut = ftruncate(fd_, job_start_bytes_);
+  }
+  job_start_bytes_ = -1;
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
   return !failed_;
@@ -258,6 +287,9 @@ bool CupsPrinter::Send(std::string_view bytes) {
   if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) failed_ = true;
   return !failed_;
 }
+
+// Sends nothing more; the job is cancelled when it ends.
+void CupsPrinter::AbandonJob() { failed_ = true; }
 
 // Hands the document over (or cancels a job that failed) and disconnects.
 bool CupsPrinter::EndJob() {

@@ -30,7 +30,8 @@ bool FolderNotReady(const std::string& folder);
 
 // Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.prn (with -N when that
 // exists) in the folder, made when the job's first byte comes; the folder
-// is created when missing.
+// is created when missing. A job that fails (given up, or lost bytes)
+// leaves no file: a part of a printout is none.
 class CapturePrinter : public PrinterPort {
  public:
   explicit CapturePrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow);
@@ -40,6 +41,7 @@ class CapturePrinter : public PrinterPort {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
 
  private:
@@ -48,12 +50,15 @@ class CapturePrinter : public PrinterPort {
 
   std::string folder_;
   std::function<std::tm()> now_;
+  std::string path_;  // the job's file, once made
   int fd_ = -1;
   bool failed_ = false;
 };
 
 // Every job is appended to the file; a printer device's status (LPGETSTATUS)
-// feeds the ready, error and paper checks.
+// feeds the ready, error and paper checks. A job that fails is cut off a
+// plain file again, back to its length before the job; what went to a
+// device or a FIFO is on its way to the printer and cannot be called back.
 class FilePrinter : public PrinterPort {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
@@ -63,6 +68,7 @@ class FilePrinter : public PrinterPort {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
 
  private:
@@ -73,6 +79,7 @@ class FilePrinter : public PrinterPort {
 
   std::string path_;
   int fd_ = -1;
+  int64_t job_start_bytes_ = -1;  // a plain file's length before the job's bytes
   bool failed_ = false;
 };
 
@@ -94,6 +101,7 @@ class CupsPrinter : public PrinterPort {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
 
  private:
