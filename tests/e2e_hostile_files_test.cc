@@ -3,7 +3,7 @@
 // documentation or as the printer, /dev/zero as the documentation (cut off
 // at the copy's bound, leaving no printout), a
 // file-size limit during a print, a printer that takes its bytes slowly, a
-// control file locked by another program, and the program's own file
+// control file locked by another program (flock or a record lock), and the program's own file
 // replaced while the main module runs. Each ends promptly on SIGTERM with
 // the terminal restored, or reports the failure, never a success.
 #include <fcntl.h>
@@ -207,6 +207,25 @@ TEST_F(HostileFilesTest, AControlFileLockedByAnotherProgramIsReported) {
   const int holder = open(Path("Corvan.ctl").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder_.path());
+  ASSERT_TRUE(session.WaitForExit(kLockPatience)) << session.Shot().Text();
+  close(holder);
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(1));
+  const std::string text = session.Shot().Text();
+  EXPECT_TRUE(Contains(text, "Corvan.ctl")) << text;
+  EXPECT_TRUE(Contains(text, "locked by another program")) << text;
+  EXPECT_FALSE(Contains(text, kWelcome));
+  EXPECT_EQ(std::filesystem::file_size(Path("Corvan.ctl")), 0u);
+}
+
+// A POSIX record lock (lockf, as many programs take) is another program's
+// lock as much as flock is: the same wait, the same report.
+TEST_F(HostileFilesTest, AControlFileUnderARecordLockIsReported) {
+  testing::WriteFile(Path("Corvan.ctl"), "");
+  const int holder = open(Path("Corvan.ctl").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(lockf(holder, F_LOCK, 0), 0);
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path());
   ASSERT_TRUE(session.WaitForExit(kLockPatience)) << session.Shot().Text();
