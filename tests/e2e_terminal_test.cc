@@ -230,6 +230,32 @@ TEST_F(TerminalTest, AStraySignalRestoresTheTerminalBeforeItEndsTheRun) {
   }
 }
 
+// Stopped (SIGSTOP) and continued after a shell put its own line modes
+// back meanwhile: the program takes the terminal back, so keys reach it one
+// by one and unechoed again, and the screen is drawn anew.
+TEST_F(TerminalTest, AStoppedRunTakesTheTerminalBackWhenItGoesOn) {
+  TerminalSession session(kFullRows, kFullColumns);
+  ASSERT_NO_FATAL_FAILURE(LaunchToWelcome(session));
+  ASSERT_EQ(kill(session.pid(), SIGSTOP), 0);
+  termios shell_modes{};
+  ASSERT_EQ(tcgetattr(session.master(), &shell_modes), 0);
+  shell_modes.c_lflag |= ECHO | ICANON;
+  ASSERT_EQ(tcsetattr(session.master(), TCSANOW, &shell_modes), 0);
+  ASSERT_EQ(kill(session.pid(), SIGCONT), 0);
+  session.PumpFor(milliseconds{300});
+
+  termios modes{};
+  ASSERT_EQ(tcgetattr(session.master(), &modes), 0);
+  EXPECT_FALSE(modes.c_lflag & ECHO) << "echo left on";
+  EXPECT_FALSE(modes.c_lflag & ICANON) << "keys wait for a line end";
+  session.Type("q");  // no line end follows
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
+  session.Type("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
+}
+
 TEST_F(TerminalTest, SmallTerminalShowsANoticeAndHoldsKeysUntilResized) {
   TerminalSession session(20, 60);
   ASSERT_NO_FATAL_FAILURE(Launch(session));

@@ -86,6 +86,18 @@ void OnResize(int) {
   Wake();
 }
 
+// Set by SIGCONT until the terminal has been taken back.
+volatile sig_atomic_t g_continued = 0;
+
+// Notes that the program goes on after a stop (SIGSTOP, or a stop whose
+// terminal modes a shell put back): the modes are set again and the
+// screen drawn anew, as after a resize.
+void OnContinue(int) {
+  g_continued = 1;
+  g_resized = 1;
+  Wake();
+}
+
 // Takes the bytes the wake pipe holds.
 void DrainWakePipe() {
   char bytes[64];
@@ -113,6 +125,8 @@ void InstallHandlers() {
   sigaction(SIGALRM, &action, nullptr);
   action.sa_handler = OnResize;
   sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = OnContinue;
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 // Milliseconds of the steady clock, for the key decoder.
@@ -527,6 +541,10 @@ void TerminalHost::Resized(Screen& screen) {
 // into pending_. End of file or an error on the terminal is a hang-up.
 void TerminalHost::ReadInput(Screen& screen) {
   DrainWakePipe();
+  if (g_continued != 0 && started_) {
+    g_continued = 0;
+    reset_prog_mode();  // a shell may have put its own modes back meanwhile
+  }
   if (g_resized != 0) {
     g_resized = 0;
     Resized(screen);
