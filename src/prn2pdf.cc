@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/printer/paper_size.h"
+#include "host/printer/pdf_printer.h"
 #include "host/printer/pdf_writer.h"
 #include "host/system/temporary_file.h"
 #include "print/page_layout.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr char kUsage[] = "usage: corvan-prn2pdf FILE.prn [OUT.pdf]\n";
 
-// Reads the whole file; false with the reason in error.
+// Reads the whole file, up to the most bytes one print job holds (the
+// program's own bound for a PDF job); false with the reason in error, also
+// for a file that holds more (an endless one, /dev/zero, included).
 bool ReadPrinterBytes(const std::string& path, std::string& bytes, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rbe");
   if (file == nullptr) {
@@ -28,12 +31,30 @@ bool ReadPrinterBytes(const std::string& path, std::string& bytes, std::string& 
   }
   char block[65536];
   size_t count = 0;
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, count);
+  bool too_long = false;
+  while (!too_long && (count = std::fread(block, 1, sizeof block, file)) > 0) {
+    too_long = count > corvan::kMaxPdfJobBytes - bytes.size();
+    if (!too_long) bytes.append(block, count);
+  }
   const bool failed = std::ferror(file) != 0;
   const int read_errno = errno;
   std::fclose(file);
   if (failed) error = std::strerror(read_errno);
-  return !failed;
+  if (too_long) {
+    error = "it holds more than " + std::to_string(corvan::kMaxPdfJobBytes >> 20) +
+            " MiB, the most one print job holds";
+  }
+  return !failed && !too_long;
+}
+
+// Why a job that passed a bound of the page layout prints nothing.
+std::string BoundPassed(corvan::LayoutOutcome outcome) {
+  if (outcome == corvan::LayoutOutcome::kTooManyPages) {
+    return "more than " + std::to_string(corvan::kMaxJobPages) +
+           " pages, the most one print job prints";
+  }
+  return "more than " + std::to_string(corvan::kMaxJobStrikeRows) +
+         " rows of marks, the most one print job holds";
 }
 
 // OUT.pdf beside FILE: its ".prn" ending (any letter case) becomes ".pdf",
@@ -73,7 +94,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   const corvan::SheetLayout sheet = corvan::SystemSheet();
-  const std::vector<corvan::PrintedPage> pages = corvan::LayOutPages(bytes, sheet.lines_per_page);
+  corvan::LayoutOutcome outcome = corvan::LayoutOutcome::kWhole;
+  const std::vector<corvan::PrintedPage> pages =
+      corvan::LayOutPages(bytes, sheet.lines_per_page, &outcome);
+  if (outcome != corvan::LayoutOutcome::kWhole) {
+    std::fprintf(stderr, "corvan-prn2pdf: %s prints %s\n", input.c_str(),
+                 BoundPassed(outcome).c_str());
+    return 1;
+  }
   if (pages.empty()) {
     std::fprintf(stderr, "corvan-prn2pdf: %s prints no page\n", input.c_str());
     return 1;

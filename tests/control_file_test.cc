@@ -224,6 +224,7 @@ class RecordingFiles : public FileService {
       size_bytes = owner_.size_bytes;
       return true;
     }
+    bool Regular() const override { return true; }
     bool ReadAt(int64_t, std::span<uint8_t> buffer, size_t& bytes_read, FileError&) override {
       bytes_read = std::min<size_t>(buffer.size(), static_cast<size_t>(owner_.size_bytes));
       return true;

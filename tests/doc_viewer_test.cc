@@ -209,7 +209,10 @@ class BytesFile : public OpenFile {
  public:
   explicit BytesFile(std::string bytes) : bytes_(std::move(bytes)) {}
   const std::string& name() const override { return bytes_; }
-  bool Size(int64_t& size_bytes, FileError&) override { return size_bytes = 0, true; }
+  bool Size(int64_t& size_bytes, FileError&) override {
+    return size_bytes = int64_t(bytes_.size()), true;
+  }
+  bool Regular() const override { return true; }
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError&) override {
     const std::string_view rest =
         std::string_view(bytes_).substr(std::min<size_t>(offset, bytes_.size()));
@@ -266,6 +269,21 @@ TEST(TextLineReaderTest, ReadsDosTextLines) {
       {"a line beyond the byte limit goes on as further lines",
        std::string(kMaxLineBytes + 100, 'x') + "\r\nnext",
        {field, field, "next"}},
+      {"a line one short of the limit, then CR LF",
+       std::string(kMaxLineBytes - 1, 'x') + "\r\nnext",
+       {field, "next"}},
+      {"a line of exactly the limit, then CR LF",
+       std::string(kMaxLineBytes, 'x') + "\r\nnext",
+       {field, "next"}},
+      {"a line of exactly the limit, then LF",
+       std::string(kMaxLineBytes, 'x') + "\nnext",
+       {field, "next"}},
+      {"a line of the limit and one, then CR LF",
+       std::string(kMaxLineBytes + 1, 'x') + "\r\nnext",
+       {field, "x", "next"}},
+      {"a line of exactly the limit as the last line",
+       std::string(kMaxLineBytes, 'x') + "\r\n",
+       {field}},
   };
   for (const Case& c : cases) {
     BytesFile file(c.bytes);
@@ -285,6 +303,7 @@ class EndlessFile : public OpenFile {
  public:
   const std::string& name() const override { return name_; }
   bool Size(int64_t& size_bytes, FileError&) override { return size_bytes = 0, true; }
+  bool Regular() const override { return false; }
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError&) override {
     std::fill(buffer.begin(), buffer.end(), uint8_t{0});
     bytes_read = buffer.size();

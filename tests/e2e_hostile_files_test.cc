@@ -1,8 +1,9 @@
 // End-to-end tests of files and printers that would hold or fool the
 // program, run in a pseudo-terminal read through libvterm: a FIFO as the
-// documentation or as the printer, /dev/zero as the documentation, a
+// documentation or as the printer, /dev/zero as the documentation (cut off
+// at the copy's bound, leaving no printout), a
 // file-size limit during a print, a printer that takes its bytes slowly, a
-// control file locked by another program, and the program's own file
+// control file locked by another program (flock or a record lock), and the program's own file
 // replaced while the main module runs. Each ends promptly on SIGTERM with
 // the terminal restored, or reports the failure, never a success.
 #include <fcntl.h>
@@ -27,6 +28,7 @@ using namespace e2e;
 
 constexpr char kWelcome[] = "Welcome to Corvane - Marrowby";
 constexpr char kNowPrinting[] = "Documentation Now Printing  -  Please Be Patient!";
+constexpr char kPrinterError[] = "Error With Printer - Please Check it and try again!";
 // Long enough for the locked control file's bounded wait and its report.
 constexpr milliseconds kLockPatience{15000};
 
@@ -80,11 +82,53 @@ TEST_F(HostileFilesTest, AnEndlessDocumentationGivesWayToSigterm) {
       // Lines that never end are cut into lines: the first page comes.
       ASSERT_TRUE(ShowsText(session, "Press any Key to View Next Page or ESC to Abort"));
     } else {
+      // The copy stops at its bound by itself.
       ASSERT_TRUE(ShowsText(session, "Align paper to the Top of Form"));
       session.Type("b");
-      ASSERT_TRUE(ShowsText(session, kNowPrinting));
+      ASSERT_TRUE(ShowsText(session, kPrinterError));
     }
     ExpectSigtermEndsTheRun(session);
+  }
+}
+
+// /dev/zero as Read.me or as the documentation, printed to each target
+// that keeps files: the copy stops at its bound, the job ends as the
+// printer's error, and no partial printout is left (a file target keeps
+// what it held before the job).
+TEST_F(HostileFilesTest, AnEndlessFileStopsAtItsBoundAndLeavesNoPrintout) {
+  struct Case {
+    const char* endless;
+    const char* target;
+  };
+  const std::vector<Case> cases = {
+      {"Corvan.Doc", "dir:"},
+      {"Read.me", "dir:"},
+      {"Corvan.Doc", "pdf:"},
+      {"Corvan.Doc", "file:lpt1.out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.endless) + " to " + c.target);
+    testing::TempFolder folder;
+    const auto in_folder = [&](const char* name) { return (folder.path() / name).string(); };
+    testing::WriteFile(in_folder("Read.me"), "Read me.\r\n");
+    testing::WriteFile(in_folder("Corvan.Doc"), "The documentation.\r\n");
+    testing::WriteFile(in_folder("lpt1.out"), "earlier job\f\r\n");
+    std::filesystem::remove(in_folder(c.endless));
+    std::filesystem::create_symlink("/dev/zero", in_folder(c.endless));
+    TerminalSession session(kFullRows, kFullColumns);
+    session.Start(folder.path(), "xterm-256color", {std::string("CORVAN_PRINTER=") + c.target});
+    ASSERT_TRUE(ShowsText(session, kWelcome));
+    session.Type("p");
+    ASSERT_TRUE(ShowsText(session, "Align paper to the Top of Form"));
+    session.Type("b");
+    ASSERT_TRUE(ShowsText(session, kPrinterError));
+    EXPECT_FALSE(std::filesystem::exists(in_folder("printouts")) &&
+                 !std::filesystem::is_empty(in_folder("printouts")))
+        << "a partial printout was left";
+    EXPECT_EQ(testing::ReadWholeFile(in_folder("lpt1.out")), "earlier job\f\r\n");
+    session.Type(" ");
+    ASSERT_TRUE(ShowsText(session, kWelcome));
+    QuitFromWelcome(session);
   }
 }
 
@@ -163,6 +207,25 @@ TEST_F(HostileFilesTest, AControlFileLockedByAnotherProgramIsReported) {
   const int holder = open(Path("Corvan.ctl").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder_.path());
+  ASSERT_TRUE(session.WaitForExit(kLockPatience)) << session.Shot().Text();
+  close(holder);
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(1));
+  const std::string text = session.Shot().Text();
+  EXPECT_TRUE(Contains(text, "Corvan.ctl")) << text;
+  EXPECT_TRUE(Contains(text, "locked by another program")) << text;
+  EXPECT_FALSE(Contains(text, kWelcome));
+  EXPECT_EQ(std::filesystem::file_size(Path("Corvan.ctl")), 0u);
+}
+
+// A POSIX record lock (lockf, as many programs take) is another program's
+// lock as much as flock is: the same wait, the same report.
+TEST_F(HostileFilesTest, AControlFileUnderARecordLockIsReported) {
+  testing::WriteFile(Path("Corvan.ctl"), "");
+  const int holder = open(Path("Corvan.ctl").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(lockf(holder, F_LOCK, 0), 0);
   TerminalSession session(kFullRows, kFullColumns);
   session.Start(folder_.path());
   ASSERT_TRUE(session.WaitForExit(kLockPatience)) << session.Shot().Text();

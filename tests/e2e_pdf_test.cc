@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pdf_text.h"
+#include "print/page_layout.h"
 #include "print/sheet_layout.h"
 #include "printout_folder.h"
 #include "temp_folder.h"
@@ -141,6 +142,11 @@ TEST(Prn2PdfTest, FailuresAreClearAndEndWithStatusOne) {
   corvan::testing::TempFolder folder;
   corvan::testing::WriteFile("job.PRN", "A page.\r\n\f\r\n");
   corvan::testing::WriteFile("controls.prn", "\x1by\r\n\f\r\n");
+  std::string pages, overstrikes;
+  for (int page = 0; page <= corvan::kMaxJobPages; ++page) pages += "x\f";
+  for (int strike = 0; strike < 100000; ++strike) overstrikes += "X\r_\b";
+  corvan::testing::WriteFile("pages.prn", pages);
+  corvan::testing::WriteFile("overstrikes.prn", overstrikes);
   struct Case {
     std::string arguments;
     int exit_status;
@@ -151,6 +157,12 @@ TEST(Prn2PdfTest, FailuresAreClearAndEndWithStatusOne) {
       {"job.PRN no/such/folder/out.pdf", 1,
        "corvan-prn2pdf: cannot write no/such/folder/out.pdf: No such file or directory\n"},
       {"controls.prn", 1, "corvan-prn2pdf: controls.prn prints no page\n"},
+      {"/dev/zero zero.pdf", 1,
+       "corvan-prn2pdf: cannot read /dev/zero: it holds more than 16 MiB, the most one print job "
+       "holds\n"},
+      {"pages.prn", 1,
+       "corvan-prn2pdf: pages.prn prints more than 2000 pages, the most one print job prints\n"},
+      {"overstrikes.prn", 0, ""},
       {"", 1, "usage: corvan-prn2pdf FILE.prn [OUT.pdf]\n"},
       {"job.PRN", 0, ""},
       {"job.PRN named.pdf", 0, ""},
@@ -166,8 +178,10 @@ TEST(Prn2PdfTest, FailuresAreClearAndEndWithStatusOne) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"controls.prn", "job.PRN", "job.pdf", "named.pdf"}))
+  EXPECT_EQ(names, (std::vector<std::string>{"controls.prn", "job.PRN", "job.pdf", "named.pdf",
+                                             "overstrikes.pdf", "overstrikes.prn", "pages.prn"}))
       << "nothing left behind by the failures";
+  EXPECT_EQ(PdfInfoField("overstrikes.pdf", "Pages"), "1");
   EXPECT_EQ(PdfInfoField("job.pdf", "Pages"), "1");
   EXPECT_EQ(ReadWholeFile("job.pdf").size(), ReadWholeFile("named.pdf").size());
 }

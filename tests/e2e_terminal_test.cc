@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -183,7 +184,7 @@ TEST_F(TerminalTest, WaitingForAKeyCostsNoProcessorTime) {
 struct EndingCase {
   const char* name;
   int signal_number;
-  bool typed;  // sent as Ctrl+C through the terminal rather than by kill()
+  bool typed;  // typed (Ctrl+C, Ctrl+\\) through the terminal rather than sent by kill()
   int exit_status;
 };
 
@@ -195,7 +196,7 @@ TEST_P(EndingSignalTest, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
   ASSERT_NO_FATAL_FAILURE(LaunchToWelcome(session));
 
   if (ending.typed) {
-    session.Type("\x03");
+    session.Type(ending.signal_number == SIGQUIT ? "\x1c" : "\x03");
   } else {
     ASSERT_EQ(kill(session.pid(), ending.signal_number), 0);
   }
@@ -208,8 +209,52 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
                          ::testing::Values(EndingCase{"Sigterm", SIGTERM, false, 143},
                                            EndingCase{"Sigint", SIGINT, false, 130},
                                            EndingCase{"CtrlC", SIGINT, true, 130},
-                                           EndingCase{"Sighup", SIGHUP, false, 129}),
+                                           EndingCase{"Sighup", SIGHUP, false, 129},
+                                           EndingCase{"Sigquit", SIGQUIT, false, 131},
+                                           EndingCase{"CtrlBackslash", SIGQUIT, true, 131}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Signals nobody means for the program (a stray kill, a processor-time
+// limit) still end it with the terminal given back, then take their own
+// course: the run ends by the signal.
+TEST_F(TerminalTest, AStraySignalRestoresTheTerminalBeforeItEndsTheRun) {
+  for (const int signal_number : {SIGUSR1, SIGUSR2, SIGPROF}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TerminalSession session(kFullRows, kFullColumns);
+    ASSERT_NO_FATAL_FAILURE(LaunchToWelcome(session));
+    ASSERT_EQ(kill(session.pid(), signal_number), 0);
+    ASSERT_TRUE(session.WaitForExit()) << "the program did not end";
+    EXPECT_EQ(ExitDescription(session.wait_status()),
+              "killed by signal " + std::to_string(signal_number));
+    ExpectTerminalRestored(session);
+  }
+}
+
+// Stopped (SIGSTOP) and continued after a shell put its own line modes
+// back meanwhile: the program takes the terminal back, so keys reach it one
+// by one and unechoed again, and the screen is drawn anew.
+TEST_F(TerminalTest, AStoppedRunTakesTheTerminalBackWhenItGoesOn) {
+  TerminalSession session(kFullRows, kFullColumns);
+  ASSERT_NO_FATAL_FAILURE(LaunchToWelcome(session));
+  ASSERT_EQ(kill(session.pid(), SIGSTOP), 0);
+  termios shell_modes{};
+  ASSERT_EQ(tcgetattr(session.master(), &shell_modes), 0);
+  shell_modes.c_lflag |= ECHO | ICANON;
+  ASSERT_EQ(tcsetattr(session.master(), TCSANOW, &shell_modes), 0);
+  ASSERT_EQ(kill(session.pid(), SIGCONT), 0);
+  session.PumpFor(milliseconds{300});
+
+  termios modes{};
+  ASSERT_EQ(tcgetattr(session.master(), &modes), 0);
+  EXPECT_FALSE(modes.c_lflag & ECHO) << "echo left on";
+  EXPECT_FALSE(modes.c_lflag & ICANON) << "keys wait for a line end";
+  session.Type("q");  // no line end follows
+  ASSERT_TRUE(ShowsText(session, "Bye for Now !"));
+  session.Type("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(0));
+  ExpectTerminalRestored(session);
+}
 
 TEST_F(TerminalTest, SmallTerminalShowsANoticeAndHoldsKeysUntilResized) {
   TerminalSession session(20, 60);

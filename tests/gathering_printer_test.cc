@@ -35,6 +35,7 @@ class CountingTarget : public PrinterPort {
     writes_->emplace_back(bytes);
     return true;
   }
+  void AbandonJob() override { writes_->push_back("<abandoned>"); }
   bool EndJob() override {
     writes_->push_back("<end>");
     return true;

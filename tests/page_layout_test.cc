@@ -78,6 +78,10 @@ TEST(PageLayoutTest, PrinterRules) {
       {"printing over blanks fills them", "A C\r B", 66, "0:ABC"},
       {"a third pass strikes a third time", "AB\r__\r--", 66, "0:AB+__+--"},
       {"BS steps back one column to strike over", "A\bB", 66, "0:A+B"},
+      {"a character struck over itself adds no mark", "AB\rAB\rAB", 66, "0:AB"},
+      {"bold by striking twice, then underlined", "AB\rAB\r__", 66, "0:AB+__"},
+      {"the underline idiom, _ BS X", "_\bX_\bY", 66, "0:__+XY"},
+      {"marks on one cell are kept once each, in order", "A\bB\bA\bC", 66, "0:A+B+C"},
       {"BS at the start of a line stays there", "\bA", 66, "0:A"},
       {"HT goes on to the next stop of every 8 columns", "A\tB\tC", 66, "0:A       B       C"},
       {"HT near the end of a line wraps what follows", std::string(78, ' ') + "\tX", 66, "1:X"},
@@ -140,6 +144,81 @@ TEST(SheetLayoutTest, PaperSizesGiveLinesAndMargins) {
     if (c.height_pt >= 12) {
       EXPECT_NEAR(sheet.top_pt * 2 + 12 * sheet.lines_per_page, c.height_pt, 0.001) << c.paper;
     }
+  }
+}
+
+// Long runs of strikes over one place, each a job in itself: the job's
+// marks stay those a page can hold, however long the run.
+TEST(PageLayoutTest, LongOverstrikeRunsKeepEachMarkOnce) {
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string bytes;
+    for (int i = 0; i < times; ++i) bytes += piece;
+    return bytes;
+  };
+  std::string every_character;  // each printable character struck on one cell
+  for (int byte = 33; byte < 255; ++byte) {
+    if (byte != 127) every_character += {static_cast<char>(byte), '\r'};
+  }
+  struct Case {
+    const char* run;
+    std::string bytes;
+    size_t strikes;  // rows of marks on the first line
+  };
+  const std::vector<Case> cases = {
+      {"100,000 X CR", repeat("X\r", 100000), 1},
+      {"100,000 _ BS", repeat("_\b", 100000), 1},
+      {"100,000 underlined X in one place", repeat("_\bX\b", 100000), 2},
+      {"a full line struck 10,000 times", repeat(std::string(80, '#') + "\r", 10000), 1},
+      {"every character on one cell, 100 times", repeat(every_character, 100), 221},
+  };
+  for (const Case& c : cases) {
+    LayoutOutcome outcome = LayoutOutcome::kTooManyPages;
+    const std::vector<PrintedPage> pages = LayOutPages(c.bytes, 66, &outcome);
+    EXPECT_EQ(outcome, LayoutOutcome::kWhole) << c.run;
+    ASSERT_EQ(pages.size(), 1u) << c.run;
+    ASSERT_EQ(pages[0].lines.size(), 1u) << c.run;
+    EXPECT_EQ(pages[0].lines[0].strikes.size(), c.strikes) << c.run;
+  }
+}
+
+// The bounds of a job: pages that would print, and rows of marks; past
+// either, no page at all, and the outcome names the bound.
+TEST(PageLayoutTest, AJobPastItsBoundsLaysOutNoPage) {
+  const auto repeat = [](std::string_view piece, size_t times) {
+    std::string bytes;
+    for (size_t i = 0; i < times; ++i) bytes += piece;
+    return bytes;
+  };
+  // One line struck over with 221 different characters: 221 rows.
+  std::string deep_line;
+  for (int byte = 33; byte < 255; ++byte) {
+    if (byte != 127) deep_line += {static_cast<char>(byte), '\r'};
+  }
+  deep_line += "\n";
+  const size_t deep_lines = kMaxJobStrikeRows / 221;
+  struct Case {
+    const char* job;
+    std::string bytes;
+    int lines_per_page;
+    LayoutOutcome outcome;
+    size_t pages;
+  };
+  const std::vector<Case> cases = {
+      {"the most pages", repeat("x\f", kMaxJobPages), 66, LayoutOutcome::kWhole, kMaxJobPages},
+      {"one page more", repeat("x\f", kMaxJobPages + 1), 66, LayoutOutcome::kTooManyPages, 0},
+      {"blank pages between count", "x" + repeat("\n", 66 * kMaxJobPages) + "y", 66,
+       LayoutOutcome::kTooManyPages, 0},
+      {"blank pages at the end do not", "x" + repeat("\n", 66 * (kMaxJobPages + 5)), 66,
+       LayoutOutcome::kWhole, 1},
+      {"the most rows of marks", repeat(deep_line, deep_lines), 90, LayoutOutcome::kWhole,
+       (deep_lines + 89) / 90},
+      {"rows of marks past the bound", repeat(deep_line, deep_lines + 1), 90,
+       LayoutOutcome::kTooManyStrikeRows, 0},
+  };
+  for (const Case& c : cases) {
+    LayoutOutcome outcome = LayoutOutcome::kWhole;
+    EXPECT_EQ(LayOutPages(c.bytes, c.lines_per_page, &outcome).size(), c.pages) << c.job;
+    EXPECT_EQ(outcome, c.outcome) << c.job;
   }
 }
 

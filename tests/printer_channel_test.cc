@@ -3,6 +3,7 @@
 // printer wait with its blinking notice and its limit of 22 waits.
 #include "docs/printer_channel.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -106,6 +107,7 @@ class FailingFile : public OpenFile {
   explicit FailingFile(bool& closed) : closed_(closed) {}
   const std::string& name() const override { return name_; }
   bool Size(int64_t& size_bytes, FileError&) override { return size_bytes = 600, true; }
+  bool Regular() const override { return true; }
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
               FileError& error) override {
     if (offset > 0) return error = FileError{31, "device error"}, false;
@@ -139,6 +141,84 @@ TEST(PrintFileTest, AReadThatFailsPartWayClosesTheFileAndReportsItsCode) {
   EXPECT_EQ(status, 31);
   EXPECT_TRUE(files.closed);
   EXPECT_EQ(run.printer.bytes(), std::string(256, 'x')) << "the first block went out";
+}
+
+// A source of 'z' bytes that holds `available` of them (-1: never ends),
+// a regular file of `size_bytes` or a stream; a regular file holding more
+// than its size has grown since it was opened.
+class SourceFile : public OpenFile {
+ public:
+  SourceFile(bool regular, int64_t size_bytes, int64_t available)
+      : regular_(regular), size_bytes_(size_bytes), available_(available) {}
+  const std::string& name() const override { return name_; }
+  bool Size(int64_t& size_bytes, FileError&) override { return size_bytes = size_bytes_, true; }
+  bool Regular() const override { return regular_; }
+  bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError&) override {
+    const int64_t left = available_ < 0 ? int64_t(buffer.size()) : available_ - offset;
+    bytes_read = static_cast<size_t>(std::clamp<int64_t>(left, 0, int64_t(buffer.size())));
+    std::fill_n(buffer.begin(), bytes_read, uint8_t{'z'});
+    return true;
+  }
+  bool WriteAt(int64_t, std::span<const uint8_t>, FileError&) override { return false; }
+  bool Close(FileError&) override { return true; }
+
+ private:
+  std::string name_ = "source";
+  bool regular_;
+  int64_t size_bytes_;
+  int64_t available_;
+};
+
+class SourceFiles : public FileService {
+ public:
+  SourceFiles(bool regular, int64_t size_bytes, int64_t available)
+      : regular_(regular), size_bytes_(size_bytes), available_(available) {}
+  std::unique_ptr<OpenFile> Open(std::string_view, FileAccess, FileError&) override {
+    return std::make_unique<SourceFile>(regular_, size_bytes_, available_);
+  }
+
+ private:
+  bool regular_;
+  int64_t size_bytes_;
+  int64_t available_;
+};
+
+// What a copy takes from each kind of source: a regular file as far as it
+// reached when the copy began, a stream up to the bound; a stream past the
+// bound gives the job up as the printer's error.
+TEST(PrintFileTest, ACopyTakesNoMoreThanItsSourceHeldOrTheStreamBound) {
+  constexpr int64_t kBound = kMaxStreamCopyBytes;
+  struct Case {
+    const char* source;
+    bool regular;
+    int64_t size_bytes;
+    int64_t available;
+    int16_t status;
+    int64_t bytes_sent;
+    int abandoned;
+  };
+  const std::vector<Case> cases = {
+      {"a regular file", true, 1000, 1000, 0, 1000, 0},
+      {"a regular file that grows during the copy", true, 1000, 50000, 0, 1000, 0},
+      {"a regular file that grows without end", true, 300, -1, 0, 300, 0},
+      {"a short stream", false, 0, 5000, 0, 5000, 0},
+      {"a stream of exactly the bound", false, 0, kBound, 0, kBound, 0},
+      {"a stream one byte past the bound", false, 0, kBound + 1, -1, kBound, 1},
+      {"an endless stream (/dev/zero)", false, 0, -1, -1, kBound, 1},
+  };
+  for (const Case& c : cases) {
+    DocsRun run;
+    SourceFiles files(c.regular, c.size_bytes, c.available);
+    Program program(run.console, files);
+    program.printer = &run.printer;
+    run.printer.BeginJob();
+    int16_t status = 7;
+    PrintFile(program, "source", status);
+    EXPECT_EQ(status, c.status) << c.source;
+    EXPECT_EQ(int64_t(run.printer.bytes().size()), c.bytes_sent) << c.source;
+    EXPECT_EQ(run.printer.jobs_abandoned(), c.abandoned) << c.source;
+    EXPECT_EQ(run.printer.EndJob(), c.abandoned == 0) << c.source;
+  }
 }
 
 TEST(PrinterWaitTest, AReadyPrinterIsNotWaitedFor) {

@@ -17,7 +17,9 @@
 #include "docs/printer_channel.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
+#include "host/printer/byte_gather.h"
 #include "host/printer/default_printer.h"
+#include "host/printer/gathering_printer.h"
 #include "host/printer/pdf_printer.h"
 #include "host/system/signals.h"
 #include "printout_folder.h"
@@ -111,6 +113,46 @@ TEST(FilePrinterTest, AFifoIsReadyOnlyWhileItHasAReader) {
   close(reader);
   EXPECT_FALSE(printer->Send("lost"));
   EXPECT_FALSE(printer->EndJob());
+}
+
+// A job given up part way, through the program's gathered writes, on each
+// target that can take its bytes back: the job fails, and its printout is
+// gone (the file target keeps the earlier job).
+TEST(PrinterTargetTest, AJobGivenUpLeavesNoPartialPrintout) {
+  struct Case {
+    const char* target;
+    const char* folder;  // the printouts' folder, when the target has one
+  };
+  const std::vector<Case> cases = {
+      {"dir:", "printouts"},
+      {"pdf:", "printouts"},
+      {"file:lpt1.out", nullptr},
+  };
+  for (const Case& c : cases) {
+    corvan::testing::TempFolder folder;
+    WriteFile("lpt1.out", "earlier job\f\r\n");
+    const std::unique_ptr<PrinterPort> printer = GatheredWrites(MakePrinterTarget(c.target));
+    ASSERT_NE(printer, nullptr) << c.target;
+    printer->BeginJob();
+    ASSERT_FALSE(printer->NotReady()) << c.target;
+    const std::string block(kGatherBytes, 'x');  // enough to reach the target at once
+    EXPECT_TRUE(printer->Send("\x1by\r\n")) << c.target;
+    EXPECT_TRUE(printer->Send(block)) << c.target;
+    EXPECT_EQ(printer->Status(), 0) << c.target;
+    printer->AbandonJob();
+    EXPECT_FALSE(printer->Send("more")) << c.target;
+    EXPECT_NE(printer->Status() & kPrinterIoError, 0) << c.target;
+    EXPECT_FALSE(printer->EndJob()) << c.target;
+    if (c.folder != nullptr) {
+      EXPECT_EQ(FolderNames(c.folder), std::vector<std::string>{}) << c.target;
+    }
+    EXPECT_EQ(ReadWholeFile("lpt1.out"), "earlier job\f\r\n") << c.target;
+
+    // The next job prints as usual.
+    printer->BeginJob();
+    EXPECT_TRUE(printer->Send("next\r\n")) << c.target;
+    EXPECT_TRUE(printer->EndJob()) << c.target;
+  }
 }
 
 TEST(PrinterTargetTest, TheVariableChoosesTheTarget) {

@@ -134,8 +134,9 @@ void Console::SleepSeconds(int16_t seconds) {
 // Brings the display up to date.
 void Console::ShowScreen() { host_.Present(screen_); }
 
-// Shows the screen and pauses for a part of a second.
-void Console::Pause(int delay_ms) { host_.Pause(screen_, std::max(delay_ms, 0)); }
+// Shows the screen and pauses for a part of a second, as an animation's
+// frame.
+void Console::Pause(int delay_ms) { host_.FramePause(screen_, std::max(delay_ms, 0)); }
 
 // Draws the outline of a rectangle, corners in any order, clipped to the mode.
 void Console::DrawRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {

@@ -18,6 +18,7 @@ class NoPrinter : public PrinterPort {
   bool NotReady() override { return true; }
   uint8_t Status() override { return kPrinterIoError; }
   bool Send(std::string_view bytes) override { return bytes.empty(); }
+  void AbandonJob() override {}
   bool EndJob() override { return true; }
 };
 
@@ -79,6 +80,17 @@ void PrintFile(Program& program, const std::string& name, int16_t& status) {
     status = error.dos_code;
     return;
   }
+  // A regular file is copied as far as it reached when the copy began
+  // (what is added meanwhile is not part of it); anything else, which may
+  // never end, as far as the stream bound.
+  const bool regular = file->Regular();
+  int64_t copy_limit = kMaxStreamCopyBytes;
+  if (regular && !file->Size(copy_limit, error)) {
+    FileError ignored;
+    file->Close(ignored);
+    status = error.dos_code;
+    return;
+  }
   std::array<uint8_t, kBlockBytes> block;
   int64_t offset = 0;
   for (;;) {
@@ -88,6 +100,18 @@ void PrintFile(Program& program, const std::string& name, int16_t& status) {
       file->Close(ignored);
       status = error.dos_code;
       return;
+    }
+    if (offset + static_cast<int64_t>(bytes_read) > copy_limit) {
+      if (!regular) {
+        // A stream past its bound: the job is given up, its partial
+        // printout taken back, and the copy fails as the printer's.
+        FileError ignored;
+        file->Close(ignored);
+        printer.AbandonJob();
+        status = kPrintStatusPrinterError;
+        return;
+      }
+      bytes_read = static_cast<size_t>(copy_limit - offset);
     }
     if (bytes_read == 0) break;
     const bool taken =

@@ -17,6 +17,12 @@ namespace corvan {
 inline constexpr int16_t kPrintStatusPrinterError = -1;
 // More waits than this and a print job gives up.
 inline constexpr int16_t kPrinterWaitLimit = 20;
+// The most bytes PrintFile copies from a file that is not a regular file
+// (a device, a FIFO), whose end cannot be known beforehand: far more than
+// any documentation, and the most one PDF job holds. A source that goes
+// on past it gives the whole print job up as a printer error, so that an
+// endless file (/dev/zero) never fills the disk.
+inline constexpr int64_t kMaxStreamCopyBytes = int64_t{16} << 20;
 
 // The printer the program prints on: program.printer, or a printer that is
 // never ready when the program has none.
@@ -47,10 +53,13 @@ void PrinterText(Program& program, const std::string& text);
 // Sends text's bytes, then 13, 10.
 void PrinterLine(Program& program, const std::string& text);
 
-// Copies the named file to the printer in 256-byte blocks; status becomes
-// 0, -1 (printer out of paper or in error before the copy: nothing opened
-// or sent; or the printer lost bytes of the copy), or the DOS error code of
-// the failed open or read (2 for an empty name).
+// Copies the named file to the printer in 256-byte blocks: a regular file
+// as far as it reached when the copy began, anything else up to
+// kMaxStreamCopyBytes. Status becomes 0, -1 (printer out of paper or in
+// error before the copy: nothing opened or sent; the printer lost bytes of
+// the copy; or a stream went on past its bound, which gives the whole job
+// up), or the DOS error code of the failed open or read (2 for an empty
+// name).
 void PrintFile(Program& program, const std::string& name, int16_t& status);
 
 // Clears the screen and waits, a second at a time, while the printer is

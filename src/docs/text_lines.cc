@@ -66,6 +66,20 @@ void TextLineReader::SkipRestOfLine(size_t& line_bytes) {
       return;
     }
   }
+  if (line_bytes >= kMaxLineBytes) TakeLineEndAtBound();
+}
+
+// The bound counts a line's characters, not its line end: a line end
+// that stands right at the bound still ends this line instead of making
+// an empty one. A lone CR there goes with the rest of the cut line.
+void TextLineReader::TakeLineEndAtBound() {
+  uint8_t byte;
+  if (!Peek(byte)) return;
+  if (byte == '\r') {
+    ++position_;
+    if (!Peek(byte)) return;
+  }
+  if (byte == '\n') ++position_;
 }
 
 // Takes bytes up to and including the line end.

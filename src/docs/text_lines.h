@@ -17,7 +17,8 @@ namespace corvan {
 
 // Width of a line field.
 inline constexpr size_t kLineFieldWidth = 80;
-// The most bytes one line may take from the file.
+// The most bytes one line may take from the file, its line end not
+// counted.
 inline constexpr size_t kMaxLineBytes = 64 * 1024;
 
 class TextLineReader {
@@ -41,6 +42,8 @@ class TextLineReader {
   // line end, at most up to the line's byte limit; line_bytes counts what
   // the line has taken.
   void SkipRestOfLine(size_t& line_bytes);
+  // Takes a line end (CR LF or LF) that follows a line cut at its bound.
+  void TakeLineEndAtBound();
 
   OpenFile& file_;
   std::vector<uint8_t> block_;

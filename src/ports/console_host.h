@@ -32,8 +32,13 @@ class ConsoleHost {
   // Presents the screen, then appends the keys that have arrived to queue.
   // With wait set it blocks until at least one key has been appended.
   virtual void TakeKeys(Screen& screen, KeyQueue& queue, bool wait) = 0;
-  // Presents the screen, then pauses; keys typed meanwhile stay pending.
+  // Presents the screen, then pauses for the whole delay, whatever came
+  // before; keys typed meanwhile stay pending.
   virtual void Pause(Screen& screen, int delay_ms) = 0;
+  // Presents the screen, then pauses for one frame of an animation. A host
+  // may pace frames by deadline (the time spent drawing a frame comes out
+  // of its pause); by default it is an ordinary pause.
+  virtual void FramePause(Screen& screen, int delay_ms) { Pause(screen, delay_ms); }
   // The local date and time now.
   virtual ClockReading Now() = 0;
   // Ends the run at once when Ctrl+C, SIGTERM or SIGHUP has arrived; long

@@ -31,6 +31,9 @@ class OpenFile {
   // The name as it stands in the folder.
   virtual const std::string& name() const = 0;
   virtual bool Size(int64_t& size_bytes, FileError& error) = 0;
+  // True for a regular file, whose length Size tells; false for anything
+  // read as a stream (a device, a FIFO), which may never end.
+  virtual bool Regular() const = 0;
   // Reads up to buffer.size() bytes at offset; fewer at the end of the file.
   virtual bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
                       FileError& error) = 0;

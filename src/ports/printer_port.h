@@ -31,6 +31,10 @@ class PrinterPort {
   // of its bytes (these or earlier ones). A failure is also remembered for
   // Status.
   virtual bool Send(std::string_view bytes) = 0;
+  // Gives the job up part way (what it copies has passed a bound): the job
+  // fails, as a job that lost bytes does, sends nothing more, and what it
+  // left at the target is taken back where the target can.
+  virtual void AbandonJob() = 0;
   // Ends the job and hands it to the printer; true when every byte of the
   // job reached the target.
   virtual bool EndJob() = 0;

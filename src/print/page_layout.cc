@@ -2,6 +2,8 @@
 #include "print/page_layout.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace corvan {
@@ -17,6 +19,15 @@ constexpr uint8_t kEscape = 27;
 constexpr uint8_t kDelete = 127;
 constexpr uint8_t kPcBlank = 255;
 constexpr int kTabStopColumns = 8;
+
+// One line of the page in the printer: its rows of marks, and for each
+// cell how many marks it holds and which characters, so that a mark finds
+// its row at once instead of looking through the rows.
+struct LineInPrinter {
+  std::vector<std::string> strikes;
+  std::array<uint8_t, kPrintColumns> depth{};  // marks on each cell
+  std::vector<std::bitset<256>> struck;        // each cell's characters, once marked
+};
 
 // The print head over the page in the printer: where it stands and what
 // the page holds so far.
@@ -51,11 +62,14 @@ class PrintHead {
     }
   }
 
+  // Whole, or the bound the job has passed.
+  LayoutOutcome outcome() const { return outcome_; }
+
   // The pages, the last one included when it holds marks, without the
-  // blank pages at the end.
+  // blank pages at the end; none past a bound.
   std::vector<PrintedPage> Finish() {
     EjectPage();
-    while (!pages_.empty() && pages_.back().lines.empty()) pages_.pop_back();
+    if (outcome_ != LayoutOutcome::kWhole) pages_.clear();
     return std::move(pages_);
   }
 
@@ -68,17 +82,20 @@ class PrintHead {
     ++column_;
   }
 
-  // Leaves the mark on the first strike of the line with room at the head.
+  // Leaves the mark in the cell's next row, unless the cell holds that
+  // character already.
   void Strike(uint8_t byte) {
-    std::vector<std::string>& strikes = page_[line_];
-    for (std::string& strike : strikes) {
-      if (strike[column_] == ' ') {
-        strike[column_] = static_cast<char>(byte);
-        return;
-      }
+    LineInPrinter& line = page_[line_];
+    if (line.struck.empty()) line.struck.resize(kPrintColumns);
+    std::bitset<256>& struck = line.struck[column_];
+    if (struck.test(byte)) return;
+    struck.set(byte);
+    const size_t row = line.depth[column_]++;
+    if (row == line.strikes.size()) {
+      if (++strike_rows_ > kMaxJobStrikeRows) outcome_ = LayoutOutcome::kTooManyStrikeRows;
+      line.strikes.emplace_back(kPrintColumns, ' ');
     }
-    strikes.emplace_back(kPrintColumns, ' ');
-    strikes.back()[column_] = static_cast<char>(byte);
+    line.strikes[row][column_] = static_cast<char>(byte);
   }
 
   // Down one line, to its start; past the last line, the next page.
@@ -98,24 +115,42 @@ class PrintHead {
     if (!at_top_of_form) EjectPage();
   }
 
-  // Puts the page in the printer on the pile and starts a new one.
+  // Puts the page in the printer on the pile and starts a new one. Blank
+  // pages are only counted until a page with marks follows them, so that
+  // blank pages at the end cost nothing.
   void EjectPage() {
     PrintedPage page;
     for (int line = 0; line < lines_per_page_; ++line) {
-      if (page_[line].empty()) continue;
-      PrintedLine printed{line, std::move(page_[line])};
+      LineInPrinter& in_printer = page_[line];
+      if (in_printer.strikes.empty()) continue;
+      PrintedLine printed{line, std::move(in_printer.strikes)};
       for (std::string& strike : printed.strikes) strike.erase(strike.find_last_not_of(' ') + 1);
       page.lines.push_back(std::move(printed));
+      in_printer.strikes.clear();
+      in_printer.depth.fill(0);
+      for (std::bitset<256>& struck : in_printer.struck) struck.reset();
     }
-    pages_.push_back(std::move(page));
-    page_.assign(lines_per_page_, {});
     line_ = 0;
     column_ = 0;
+    if (page.lines.empty()) {
+      ++blank_pages_;
+      return;
+    }
+    if (pages_.size() + blank_pages_ >= static_cast<size_t>(kMaxJobPages)) {
+      outcome_ = LayoutOutcome::kTooManyPages;
+      return;
+    }
+    pages_.resize(pages_.size() + blank_pages_);
+    blank_pages_ = 0;
+    pages_.push_back(std::move(page));
   }
 
   const int lines_per_page_;
-  std::vector<std::vector<std::string>> page_;  // each line's strikes
+  std::vector<LineInPrinter> page_;
   std::vector<PrintedPage> pages_;
+  size_t blank_pages_ = 0;  // blank pages ejected since the last page with marks
+  size_t strike_rows_ = 0;  // the job's rows of marks so far
+  LayoutOutcome outcome_ = LayoutOutcome::kWhole;
   int line_ = 0;
   int column_ = 0;
   bool untouched_ = true;  // at the top of a form nothing has touched yet
@@ -123,10 +158,12 @@ class PrintHead {
 
 }  // namespace
 
-// Walks the bytes with a print head, skipping each Esc and its byte.
-std::vector<PrintedPage> LayOutPages(std::string_view bytes, int lines_per_page) {
+// Walks the bytes with a print head, skipping each Esc and its byte,
+// until the job ends or passes a bound.
+std::vector<PrintedPage> LayOutPages(std::string_view bytes, int lines_per_page,
+                                     LayoutOutcome* outcome) {
   PrintHead head(lines_per_page);
-  for (size_t i = 0; i < bytes.size(); ++i) {
+  for (size_t i = 0; i < bytes.size() && head.outcome() == LayoutOutcome::kWhole; ++i) {
     const auto byte = static_cast<uint8_t>(bytes[i]);
     if (byte == kEscape) {
       ++i;
@@ -134,7 +171,9 @@ std::vector<PrintedPage> LayOutPages(std::string_view bytes, int lines_per_page)
     }
     head.Take(byte);
   }
-  return head.Finish();
+  std::vector<PrintedPage> pages = head.Finish();
+  if (outcome != nullptr) *outcome = head.outcome();
+  return pages;
 }
 
 }  // namespace corvan

@@ -8,7 +8,9 @@
 //   leave no mark. A character that would stand beyond column 80 goes to
 //   the start of the next line first (the line wraps).
 // - 13 (CR) goes back to the line's start; what is printed then is struck
-//   over the line, and both marks stay.
+//   over the line, and both marks stay. A character struck again over
+//   itself adds no mark (it is already on the paper), so a cell holds each
+//   character at most once, however often it is struck.
 // - 10 (LF) and 11 (VT) go down one line, to its start.
 // - 12 (FF) goes to the top of the next page, except on a page that the
 //   line feeds of the page before have just begun and nothing has touched
@@ -20,6 +22,13 @@
 // - Going down past the last line of a page goes on at the top of the next.
 // - The job starts at the top of a form; blank pages at its end are never
 //   printed, so a job without a mark prints no page.
+//
+// Each byte costs the same small time, however many marks its cell holds,
+// and a page in the printer takes memory only for its own marks. A job has
+// two bounds besides (a runaway job, such as an endless file printed
+// through the job, passes them long before it would take all memory or
+// make a PDF of gigabytes): kMaxJobPages pages and kMaxJobStrikeRows rows
+// of marks; past either the job lays out no page and says which bound.
 #pragma once
 
 #include <string>
@@ -49,7 +58,22 @@ struct PrintedPage {
   bool operator==(const PrintedPage&) const = default;
 };
 
+// The most pages one print job prints: far more than the documentation
+// takes (a box of continuous paper), and small enough that its PDF stays
+// within some tens of megabytes.
+inline constexpr int kMaxJobPages = 2000;
+// The most strike rows (a row of marks across a line, one for each time a
+// line is struck over) one print job holds: three on each line of the
+// longest job's pages, under 100 MB of memory in the worst case.
+inline constexpr size_t kMaxJobStrikeRows = 400000;
+
+// How laying out a job ended: whole, or stopped at one of its bounds.
+enum class LayoutOutcome { kWhole, kTooManyPages, kTooManyStrikeRows };
+
 // Lays out the printer bytes on pages of lines_per_page lines (at least 1).
-std::vector<PrintedPage> LayOutPages(std::string_view bytes, int lines_per_page);
+// Past a bound the result holds no page, and outcome (when given) says
+// which bound stopped it.
+std::vector<PrintedPage> LayOutPages(std::string_view bytes, int lines_per_page,
+                                     LayoutOutcome* outcome = nullptr);
 
 }  // namespace corvan

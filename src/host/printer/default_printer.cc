@@ -52,6 +52,11 @@ bool DefaultPrinter::Send(std::string_view bytes) {
   return target_->Send(bytes);
 }
 
+// Gives up the job on the chosen target, if one was chosen.
+void DefaultPrinter::AbandonJob() {
+  if (target_ != nullptr) target_->AbandonJob();
+}
+
 // Ends the job on the chosen target.
 bool DefaultPrinter::EndJob() { return target_ == nullptr || target_->EndJob(); }
 

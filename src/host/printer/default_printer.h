@@ -23,6 +23,7 @@ class DefaultPrinter : public PrinterTarget {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
   std::string JobPlace() const override;
 

@@ -22,10 +22,18 @@ uint8_t GatheringPrinter::Status() {
 // Gathers the bytes, handing on each full batch; false once bytes of the
 // job were lost.
 bool GatheringPrinter::Send(std::string_view bytes) {
+  if (lost_) return false;
   if (!gather_.Add(bytes, [this](std::string_view batch) { return target_->Send(batch); })) {
     lost_ = true;
   }
   return !lost_;
+}
+
+// Drops what has gathered and gives the target's job up.
+void GatheringPrinter::AbandonJob() {
+  gather_.Drop();
+  lost_ = true;
+  target_->AbandonJob();
 }
 
 // Hands on the rest, then ends the target's job; true when the target took

@@ -22,6 +22,7 @@ class GatheringPrinter : public PrinterPort {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
 
  private:

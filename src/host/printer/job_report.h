@@ -46,6 +46,7 @@ class ReportingPrinter : public PrinterPort {
   bool NotReady() override { return target_->NotReady(); }
   uint8_t Status() override { return target_->Status(); }
   bool Send(std::string_view bytes) override { return target_->Send(bytes); }
+  void AbandonJob() override { target_->AbandonJob(); }
   bool EndJob() override;
 
  private:

@@ -23,6 +23,14 @@ bool KeepJobBytes(std::string& job, std::string_view bytes) {
   return true;
 }
 
+// Lays the job's bytes out; false when the job passes a bound of the
+// layout (too many pages or rows of marks), and then there is no page.
+bool LayOutJob(std::string_view bytes, int lines_per_page, std::vector<PrintedPage>& pages) {
+  LayoutOutcome outcome = LayoutOutcome::kWhole;
+  pages = LayOutPages(bytes, lines_per_page, &outcome);
+  return outcome == LayoutOutcome::kWhole;
+}
+
 }  // namespace
 
 // ---- PDF folder ----
@@ -83,9 +91,16 @@ bool PdfPrinter::Publish(const std::string& temporary_path) {
   return false;
 }
 
+// Drops the job's bytes: no PDF is made of it.
+void PdfPrinter::AbandonJob() {
+  failed_ = true;
+  bytes_.clear();
+}
+
 // Lays the job out and writes its PDF; true when the job printed whole.
 bool PdfPrinter::EndJob() {
-  const std::vector<PrintedPage> pages = LayOutPages(bytes_, sheet_.lines_per_page);
+  std::vector<PrintedPage> pages;
+  if (!failed_ && !LayOutJob(bytes_, sheet_.lines_per_page, pages)) failed_ = true;
   bytes_.clear();
   if (!failed_ && !pages.empty() && !WriteJobFile(pages)) failed_ = true;
   return !failed_;
@@ -118,10 +133,17 @@ bool CupsPdfPrinter::Send(std::string_view bytes) {
   return !failed_;
 }
 
+// Drops the job's bytes: nothing is sent.
+void CupsPdfPrinter::AbandonJob() {
+  failed_ = true;
+  bytes_.clear();
+}
+
 // Renders the PDF and sends it as one job of the queue; true when the
 // queue took it whole.
 bool CupsPdfPrinter::EndJob() {
-  const std::vector<PrintedPage> pages = LayOutPages(bytes_, sheet_.lines_per_page);
+  std::vector<PrintedPage> pages;
+  if (!failed_ && !LayOutJob(bytes_, sheet_.lines_per_page, pages)) failed_ = true;
   bytes_.clear();
   if (failed_ || pages.empty()) return !failed_;
   std::string pdf, error;

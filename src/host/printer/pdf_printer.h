@@ -3,6 +3,9 @@
 // A job's bytes are kept until the job ends, then laid out as the printer
 // would lay out its pages on the system's paper and drawn as a PDF; a PDF
 // that cannot be made, kept or sent makes the job's end report a failure.
+// A job's bounds: kMaxPdfJobBytes bytes kept, and the page layout's own
+// (pages and rows of marks); past any of them the job fails and makes no
+// PDF.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +42,7 @@ class PdfPrinter : public PrinterTarget {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
   std::string JobPlace() const override { return job_place_; }
 
@@ -69,6 +73,7 @@ class CupsPdfPrinter : public PrinterTarget {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
   std::string JobPlace() const override { return queue_.JobPlace(); }
 

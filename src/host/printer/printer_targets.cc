@@ -97,6 +97,7 @@ CapturePrinter::~CapturePrinter() { CloseFd(fd_); }
 // A new job: no file yet, no failure.
 void CapturePrinter::BeginJob() {
   CloseFd(fd_);
+  path_.clear();
   failed_ = false;
   job_place_.clear();
 }
@@ -119,6 +120,7 @@ bool CapturePrinter::CreateCaptureFile() {
         (std::filesystem::path(folder_) / PrintoutFileName(time, attempt, ".prn")).string();
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
+      path_ = path;
       job_place_ = path;
       return true;
     }
@@ -138,11 +140,16 @@ bool CapturePrinter::Send(std::string_view bytes) {
   return !failed_;
 }
 
-// Closes the job's file.
+// Sends nothing more; the job's file goes when the job ends.
+void CapturePrinter::AbandonJob() { failed_ = true; }
+
+// Closes the job's file, and removes it when the job failed.
 bool CapturePrinter::EndJob() {
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (failed_ && !path_.empty()) ::unlink(path_.c_str());
   if (failed_) job_place_.clear();
+  path_.clear();
   return !failed_;
 }
 
@@ -150,10 +157,12 @@ bool CapturePrinter::EndJob() {
 
 FilePrinter::~FilePrinter() { CloseFd(fd_); }
 
-// A new job starts with no failure and nothing sent.
+// A new job starts with no failure, nothing sent, its length before it not
+// yet known.
 void FilePrinter::BeginJob() {
   failed_ = false;
   job_place_.clear();
+  job_start_bytes_ = -1;
 }
 
 // Opens the target for appending, created when missing. The open never
@@ -207,16 +216,33 @@ uint8_t FilePrinter::Status() {
   return DeviceStatus(selected);
 }
 
-// Appends the bytes; a failure is remembered for the rest of the job.
+// Appends the bytes; a failure is remembered for the rest of the job. A
+// plain file's length is noted before the job's first bytes.
 bool FilePrinter::Send(std::string_view bytes) {
   if (failed_ || bytes.empty()) return !failed_;
-  if (!OpenTarget() || !WriteAll(fd_, bytes)) failed_ = true;
+  if (!OpenTarget()) {
+    failed_ = true;
+    return false;
+  }
+  struct stat info {};
+  if (job_start_bytes_ < 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    job_start_bytes_ = info.st_size;
+  }
+  if (!WriteAll(fd_, bytes)) failed_ = true;
   job_place_ = failed_ ? "" : path_;
   return !failed_;
 }
 
-// Closes the target, so that others may use it between jobs.
+// Sends nothing more; a plain file is cut back when the job ends.
+void FilePrinter::AbandonJob() { failed_ = true; }
+
+// Cuts a plain file back to its length before a job that failed, then
+// closes the target, so that others may use it between jobs.
 bool FilePrinter::EndJob() {
+  if (failed_ && job_start_bytes_ >= 0 && (fd_ >= 0 || OpenTarget())) {
+    [[maybe_unused]] const int cut = ftruncate(fd_, job_start_bytes_);
+  }
+  job_start_bytes_ = -1;
   if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
   fd_ = -1;
   if (failed_) job_place_.clear();
@@ -277,6 +303,9 @@ bool CupsPrinter::Send(std::string_view bytes) {
   if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) failed_ = true;
   return !failed_;
 }
+
+// Sends nothing more; the job is cancelled when it ends.
+void CupsPrinter::AbandonJob() { failed_ = true; }
 
 // Hands the document over (or cancels a job that failed) and disconnects.
 bool CupsPrinter::EndJob() {

@@ -41,7 +41,8 @@ bool FolderNotReady(const std::string& folder);
 
 // Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.prn (with -N when that
 // exists) in the folder, made when the job's first byte comes; the folder
-// is created when missing.
+// is created when missing. A job that fails (given up, or lost bytes)
+// leaves no file: a part of a printout is none.
 class CapturePrinter : public PrinterTarget {
  public:
   explicit CapturePrinter(std::string folder, std::function<std::tm()> now = LocalTimeNow);
@@ -51,6 +52,7 @@ class CapturePrinter : public PrinterTarget {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
   std::string JobPlace() const override { return job_place_; }
 
@@ -60,13 +62,16 @@ class CapturePrinter : public PrinterTarget {
 
   std::string folder_;
   std::function<std::tm()> now_;
+  std::string path_;  // the job's file, once made
   int fd_ = -1;
   bool failed_ = false;
   std::string job_place_;
 };
 
 // Every job is appended to the file; a printer device's status (LPGETSTATUS)
-// feeds the ready, error and paper checks.
+// feeds the ready, error and paper checks. A job that fails is cut off a
+// plain file again, back to its length before the job; what went to a
+// device or a FIFO is on its way to the printer and cannot be called back.
 class FilePrinter : public PrinterTarget {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
@@ -76,6 +81,7 @@ class FilePrinter : public PrinterTarget {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
   std::string JobPlace() const override { return job_place_; }
 
@@ -87,6 +93,7 @@ class FilePrinter : public PrinterTarget {
 
   std::string path_;
   int fd_ = -1;
+  int64_t job_start_bytes_ = -1;  // a plain file's length before the job's bytes
   bool failed_ = false;
   std::string job_place_;
 };
@@ -109,6 +116,7 @@ class CupsPrinter : public PrinterTarget {
   bool NotReady() override;
   uint8_t Status() override;
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
   std::string JobPlace() const override { return job_place_; }
 

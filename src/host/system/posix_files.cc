@@ -50,13 +50,39 @@ void SleepMs(int delay_ms) {
   }
 }
 
-// Takes the exclusive lock, trying again for up to wait_ms while another
-// program holds it; false with error set when it cannot be had.
+// True when another program holds a lock that a lock attempt ran into.
+bool HeldElsewhere(int error_number) {
+  return error_number == EWOULDBLOCK || error_number == EAGAIN || error_number == EACCES;
+}
+
+// Takes a write lock on the whole file as a record lock of this open file
+// (an OFD lock), which meets the fcntl and lockf locks of other programs as
+// well as their OFD locks. A file system without record locks is left to
+// flock alone: only a lock held elsewhere counts as a failure.
+bool TryRecordLock(int fd, int& error_number) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  error_number = errno;
+  return !HeldElsewhere(error_number) && error_number != EINTR;
+}
+
+// Takes the exclusive lock, flock and a record lock both, so that a
+// program using either kind is kept out and keeps this one out; tries
+// again for up to wait_ms while another program holds one of them; false
+// with error set when they cannot be had.
 bool LockExclusively(int fd, int wait_ms, FileError& error) {
+  bool have_flock = false;
   for (int waited_ms = 0;; waited_ms += kLockRetryMs) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return (error = LastError(), false);
+    int error_number = 0;
+    if (!have_flock) {
+      have_flock = flock(fd, LOCK_EX | LOCK_NB) == 0;
+      if (!have_flock) error_number = errno;
+    }
+    if (have_flock && TryRecordLock(fd, error_number)) return true;
+    if (error_number == EINTR) continue;
+    if (!HeldElsewhere(error_number)) return (errno = error_number, error = LastError(), false);
     if (waited_ms >= wait_ms) {
       error = FileError{DosErrorCode(EWOULDBLOCK), "locked by another program"};
       return false;
@@ -69,13 +95,18 @@ class PosixFile : public OpenFile {
  public:
   // A file that cannot seek (a FIFO, a device) is read in sequence; a file
   // opened only for reading is read ahead in large blocks.
-  PosixFile(int fd, std::string name, bool sequential, bool read_ahead)
-      : fd_(fd), name_(std::move(name)), sequential_(sequential), read_ahead_(read_ahead) {}
+  PosixFile(int fd, std::string name, bool regular, bool sequential, bool read_ahead)
+      : fd_(fd),
+        name_(std::move(name)),
+        regular_(regular),
+        sequential_(sequential),
+        read_ahead_(read_ahead) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   const std::string& name() const override { return name_; }
+  bool Regular() const override { return regular_; }
 
   bool Size(int64_t& size_bytes, FileError& error) override {
     struct stat info {};
@@ -139,6 +170,7 @@ class PosixFile : public OpenFile {
  private:
   int fd_;
   std::string name_;
+  bool regular_;
   bool sequential_;
   bool read_ahead_;
   ReadAhead ahead_;
@@ -218,7 +250,8 @@ std::unique_ptr<OpenFile> PosixFiles::Open(std::string_view name, FileAccess acc
     return nullptr;
   }
   const bool sequential = !update && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode);
-  return std::make_unique<PosixFile>(fd, std::move(found), sequential, !update);
+  return std::make_unique<PosixFile>(fd, std::move(found), S_ISREG(info.st_mode), sequential,
+                                     !update);
 }
 
 }  // namespace corvan

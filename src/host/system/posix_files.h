@@ -2,8 +2,9 @@
 // without regard to ASCII letter case (an exact match wins, otherwise the
 // first match in byte order), every file opened close-on-exec and without
 // blocking (a FIFO reads as what it holds), and files opened for update held
-// under an exclusive lock until closed; a lock that another program holds
-// is waited for a few seconds at most.
+// under an exclusive lock (flock and a record lock) until closed; a lock of
+// either kind that another program holds is waited for a few seconds at
+// most.
 #pragma once
 
 #include <string>

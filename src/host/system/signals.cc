@@ -15,10 +15,19 @@
 namespace corvan {
 namespace {
 
-// Signals that end the program with status 128 + signal.
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-// Signals that end it at once, as they would, after the terminal is put back.
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals that end the run as Ctrl+C does: the terminal restored, exit
+// status 128 + the signal. Ctrl+\ (SIGQUIT) is one of them, so it never
+// leaves the terminal broken or drops a core.
+constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// The signals whose default action ends the program at once, without the
+// program's own end: its faults, and stray signals nothing in it sends or
+// expects (kill -USR1, a processor-time limit). The terminal is restored,
+// then the signal takes its default course (a core where one is allowed).
+// SIGPIPE and SIGXFSZ are ignored for the printer's sake, and SIGALRM is
+// the run's own grace timer.
+constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,    SIGABRT,
+                                               SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1,   SIGUSR2,
+                                               SIGPROF, SIGIO,  SIGPWR,  SIGVTALRM, SIGSTKFLT};
 // How long the run may take to end after an ending signal before it ends
 // at once, its restore bytes dropped: a terminal that does not read keeps
 // the program waiting in a write.
@@ -27,6 +36,8 @@ constexpr unsigned kEndingGraceSeconds = 1;
 volatile sig_atomic_t g_ending_signal = 0;
 // Set by SIGWINCH until the new size is taken.
 volatile sig_atomic_t g_resized = 0;
+// Set by SIGCONT until the terminal has been taken back.
+volatile sig_atomic_t g_continued = 0;
 int g_wake_pipe[2] = {-1, -1};
 
 // What puts the terminal back from a handler.
@@ -68,6 +79,15 @@ void OnResize(int) {
   Wake();
 }
 
+// Notes that the program goes on after a stop (SIGSTOP, or a stop whose
+// terminal modes a shell put back): the modes are set again and the
+// screen drawn anew, as after a resize.
+void OnContinue(int) {
+  g_continued = 1;
+  g_resized = 1;
+  Wake();
+}
+
 // Restores the terminal with async-signal-safe calls, then dies of the signal.
 void OnFatalSignal(int signal_number) {
   if (g_reset_length > 0) {
@@ -105,6 +125,7 @@ void SetRunSignals() {
   }
   Handle(SIGALRM, OnEndingGraceOver);
   Handle(SIGWINCH, OnResize);
+  Handle(SIGCONT, OnContinue);
   for (int signal_number : kFatalSignals) Handle(signal_number, OnFatalSignal, SA_RESETHAND);
 }
 
@@ -131,6 +152,13 @@ void DrainSignalWakes() {
 bool TakeResize() {
   if (g_resized == 0) return false;
   g_resized = 0;
+  return true;
+}
+
+// Reads and clears the continue flag.
+bool TakeContinue() {
+  if (g_continued == 0) return false;
+  g_continued = 0;
   return true;
 }
 

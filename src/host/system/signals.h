@@ -2,12 +2,12 @@
 // called from main) and all cleared in one place (DefaultSignalsForExec,
 // before a program switch). A run ignores SIGPIPE and SIGXFSZ, so that a
 // vanished printer or a file-size limit is a write error of a print job,
-// never the end of the program. The ending signals (SIGINT, SIGTERM,
-// SIGHUP) are noted here and wake every wait; every long wait or copy
+// never the end of the program. The ending signals (SIGINT, SIGQUIT,
+// SIGTERM, SIGHUP) are noted here and wake every wait; every long wait or copy
 // looks here to stop at once, and the run ends within a grace second even
-// while it is stuck in a write. A resize is noted for the terminal. While
-// the terminal is in the program's modes, the fatal signals put it back
-// before the program dies of them.
+// while it is stuck in a write. A resize and a continue after a stop are
+// noted for the terminal. While the terminal is in the program's modes,
+// the fatal and stray signals put it back before the program dies of them.
 #pragma once
 
 #include <string_view>
@@ -35,6 +35,9 @@ void DrainSignalWakes();
 
 // True once after a resize was noted.
 bool TakeResize();
+
+// True once after the program went on from a stop (SIGCONT).
+bool TakeContinue();
 
 // Until ClearTerminalReset, a fatal signal (and the end of the grace after
 // an ending signal) writes reset_bytes to standard output and puts back the

@@ -1,9 +1,11 @@
-// Pacing of pauses by deadline. A pause that follows the previous one
-// promptly (an animation going from frame to frame) ends a fixed time after
-// the previous pause ended, not after the frame was drawn: the time spent
-// composing and sending a frame comes out of its pause instead of adding up
-// over the run. A frame whose time has already passed is not shown (its
-// changes show with the next one), so a slow terminal keeps the total.
+// Pacing of an animation's frames by deadline. A frame's pause that follows
+// the previous one promptly (an animation going from frame to frame) ends a
+// fixed time after the previous pause ended, not after the frame was
+// drawn: the time spent composing and sending a frame comes out of its
+// pause instead of adding up over the run. A frame whose time has already
+// passed is not shown (its changes show with the next one), so a slow
+// terminal keeps the total. Whole pauses are never paced: each is its own
+// full length, and breaks the chain.
 #pragma once
 
 #include <chrono>

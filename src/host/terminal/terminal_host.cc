@@ -358,6 +358,9 @@ void TerminalHost::Resized(Screen& screen) {
 
 // Reads the keys that have come, and takes a resize.
 void TerminalHost::ReadInput(Screen& screen) {
+  if (TakeContinue() && started_) {
+    reset_prog_mode();  // a shell may have put its own modes back meanwhile
+  }
   if (TakeResize()) Resized(screen);
   input_.Read();
 }
@@ -380,11 +383,19 @@ void TerminalHost::TakeKeys(Screen& screen, KeyQueue& queue, bool wait) {
   }
 }
 
-// Sleeps for real until the pause's deadline, paced from the previous
-// pause when the caller came straight back from it (see FramePacer); keys
+// A whole pause: its full length from now, whatever frames came before,
+// and the frames after it start afresh.
+void TerminalHost::Pause(Screen& screen, int delay_ms) {
+  pacer_.Break();
+  FramePause(screen, delay_ms);
+  pacer_.Break();
+}
+
+// Sleeps for real until the frame's deadline, paced from the previous
+// frame when the caller came straight back from it (see FramePacer); keys
 // typed meanwhile are read and held, resizes drawn, and signals or a
 // terminal gone end the program.
-void TerminalHost::Pause(Screen& screen, int delay_ms) {
+void TerminalHost::FramePause(Screen& screen, int delay_ms) {
   const FramePacer::Plan plan =
       pacer_.Begin(FramePacer::Clock::now(), std::chrono::milliseconds(delay_ms));
   if (plan.show_frame || !started_) Present(screen);

@@ -46,6 +46,7 @@ class TerminalHost : public ConsoleHost, public TerminalHandover {
   void Present(Screen& screen) override;
   void TakeKeys(Screen& screen, KeyQueue& queue, bool wait) override;
   void Pause(Screen& screen, int delay_ms) override;
+  void FramePause(Screen& screen, int delay_ms) override;
   ClockReading Now() override;
   void HonourEndingSignals() override { EndOnSignal(); }
 

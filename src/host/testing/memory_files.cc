@@ -26,6 +26,7 @@ class MemoryFile : public OpenFile {
     size_bytes = static_cast<int64_t>(bytes_.size());
     return true;
   }
+  bool Regular() const override { return true; }
   bool ReadAt(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError&) override {
     const size_t from = std::min(static_cast<size_t>(offset), bytes_.size());
     bytes_read = std::min(buffer.size(), bytes_.size() - from);

@@ -14,8 +14,9 @@ class RecordingPrinter : public PrinterPort {
  public:
   void BeginJob() override;
   bool NotReady() override;
-  uint8_t Status() override { return status_; }
+  uint8_t Status() override { return abandoned_ ? status_ | kPrinterIoError : status_; }
   bool Send(std::string_view bytes) override;
+  void AbandonJob() override;
   bool EndJob() override;
 
   // Makes the printer not ready for the next checks (-1: for every check).
@@ -32,12 +33,15 @@ class RecordingPrinter : public PrinterPort {
   std::string bytes() const;
   int ready_checks() const { return ready_checks_; }
   int jobs_ended() const { return jobs_ended_; }
+  int jobs_abandoned() const { return jobs_abandoned_; }
 
  private:
   std::vector<std::string> jobs_;
   int not_ready_checks_ = 0;
   int ready_checks_ = 0;
   int jobs_ended_ = 0;
+  int jobs_abandoned_ = 0;
+  bool abandoned_ = false;  // the job in progress was given up
   uint8_t status_ = 0;
   size_t fail_after_bytes_ = SIZE_MAX;
   size_t bytes_sent_ = 0;
