@@ -122,8 +122,8 @@ int RunWindow(const WindowOptions& options) {
     // Sleep until an event; only while something blinks, until its next phase.
     SDL_Event event;
     const bool blinking = screen.AnythingBlinks();
-    const int got = blinking ? SDL_WaitEventTimeout(&event, MsToNextPhase(SteadyMs()))
-                             : SDL_WaitEvent(&event);
+    const int got =
+        blinking ? SDL_WaitEventTimeout(&event, MsToNextPhase(SteadyMs())) : SDL_WaitEvent(&event);
     for (bool have = got != 0; have; have = SDL_PollEvent(&event) != 0) {
       if (event.type == wake_event) {
         std::string bytes;

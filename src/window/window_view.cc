@@ -59,8 +59,8 @@ void WindowView::Show(const Frame* frame) {
   if (picture == nullptr) return;
   std::array<Uint32, 16> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = SDL_MapRGB(picture->format, kPcPalette[i].red, kPcPalette[i].green,
-                            kPcPalette[i].blue);
+    colours[i] =
+        SDL_MapRGB(picture->format, kPcPalette[i].red, kPcPalette[i].green, kPcPalette[i].blue);
   }
   SDL_LockSurface(picture);
   for (int y = 0; y < height; ++y) {
