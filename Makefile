@@ -7,9 +7,11 @@
 PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-dev \
                     libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
                     libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
-PACKAGING_PACKAGES := dpkg-dev file
+# The package includes the window, which needs SDL2 and libvterm.
+PACKAGING_PACKAGES := dpkg-dev file libsdl2-dev libvterm-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
-                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
+                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db \
+                 libsdl2-dev xdotool desktop-file-utils
 # `make bench` reads the terminal back through libvterm and opens its
 # yardstick file with less.
 BENCH_PACKAGES := libvterm-dev less
