@@ -141,13 +141,13 @@ TEST_F(PackageTest, IsNamedAndVersionedForTheMachine) {
 }
 
 TEST_F(PackageTest, InstallsEachPieceInItsPlace) {
-  for (const char* path : {"usr/bin/corvan", "usr/bin/corvan-prn2pdf", "usr/libexec/corvan/corvan",
-                           "usr/libexec/corvan/CVMain.ovl", "usr/libexec/corvan/corvan-cups.so",
-                           "usr/libexec/corvan/corvan-pdf.so", "usr/libexec/corvan/corvan-png.so",
-                           "usr/libexec/corvan/corvan-sixel.so", "usr/share/corvan/Corvan.Doc",
-                           "usr/share/corvan/Read.me", "usr/share/man/man1/corvan.1.gz",
-                           "usr/share/man/man1/corvan-prn2pdf.1.gz",
-                           "usr/share/doc/corvan/README.md", "usr/share/doc/corvan/copyright"}) {
+  for (const char* path :
+       {"usr/bin/corvan", "usr/bin/corvan-prn2pdf", "usr/libexec/corvan/corvan",
+        "usr/libexec/corvan/CVMain.ovl", "usr/libexec/corvan/corvan-cups.so",
+        "usr/libexec/corvan/corvan-pdf.so", "usr/libexec/corvan/corvan-png.so",
+        "usr/libexec/corvan/corvan-sixel.so", "usr/share/corvan/Corvan.Doc", "usr/share/corvan/Read.me",
+        "usr/share/man/man1/corvan.1.gz", "usr/share/man/man1/corvan-prn2pdf.1.gz",
+        "usr/share/doc/corvan/README.md", "usr/share/doc/corvan/copyright"}) {
     EXPECT_TRUE(fs::is_regular_file(root() / path)) << path;
   }
 }
