@@ -201,7 +201,7 @@ int RunWindow(const WindowOptions& options) {
         phases.cursor_on != shown_phases.cursor_on || phases.text_on != shown_phases.text_on;
     if (screen.TakeChanged() || redraw || (blinking && phase_changed)) {
       const Frame frame = screen.Compose(phases, selection);
-      view.Show(&frame);
+      view.Show(frame, redraw);
       shown_phases = phases;
       redraw = false;
     }

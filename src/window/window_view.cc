@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace corvan::window {
 namespace {
@@ -44,38 +45,99 @@ WindowView::~WindowView() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-// Scales the frame to the picture size, converts its colour numbers through
-// the palette and blits it centred on a black window.
-void WindowView::Show(const Frame* frame) {
-  if (frame != nullptr) last_ = *frame;
-  if (last_.pixels.empty() || window_ == nullptr) return;
+// The frame pixel a picture pixel shows, by the nearest-pixel rule of the
+// program's ScaleFrame (the one under the picture pixel's centre), so that
+// the window shows what the program's scaled snapshots show.
+int SourceIndex(int index, int source_length, int length) {
+  return static_cast<int>((2 * index + 1) * int64_t{source_length} / (2 * length));
+}
+
+// Compares with the last picture and draws what changed, or everything
+// when the picture's size or place changed.
+void WindowView::Show(const Frame& frame, bool whole) {
+  if (window_ == nullptr) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
   int width = 0, height = 0;
   PictureSize(target->w, target->h, shape_, width, height);
-  const Frame scaled = ScaleFrame(last_, width, height);
-  SDL_Surface* picture =
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (picture == nullptr) return;
+  const SDL_Rect placed{(target->w - width) / 2, (target->h - height) / 2, width, height};
+  const bool everything = whole || placed.x != placed_.x || placed.y != placed_.y ||
+                          placed.w != placed_.w || placed.h != placed_.h ||
+                          static_cast<int>(source_x_.size()) != width ||
+                          last_.pixels.size() != frame.pixels.size();
+  int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;
+  if (!everything) {
+    x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (frame.At(x, y) == last_.At(x, y)) continue;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+    if (x1 < 0) return;
+  }
+  last_ = frame;
+  placed_ = placed;
+  source_x_.resize(static_cast<size_t>(width));
+  source_y_.resize(static_cast<size_t>(height));
+  for (int x = 0; x < width; ++x) source_x_[x] = SourceIndex(x, kWidth, width);
+  for (int y = 0; y < height; ++y) source_y_[y] = SourceIndex(y, kHeight, height);
+  if (everything) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  Draw(target, x0, y0, x1, y1);
+  if (everything) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  // The picture pixels that show frame pixels of the changed box.
+  int left = 0, right = width - 1, top = 0, bottom = height - 1;
+  while (source_x_[left] < x0) ++left;
+  while (source_x_[right] > x1) --right;
+  while (source_y_[top] < y0) ++top;
+  while (source_y_[bottom] > y1) --bottom;
+  const SDL_Rect changed{placed_.x + left, placed_.y + top, right - left + 1, bottom - top + 1};
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
+
+void WindowView::Draw(SDL_Surface* target, int x0, int y0, int x1, int y1) const {
   std::array<Uint32, 16> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
     colours[i] =
-        SDL_MapRGB(picture->format, kPcPalette[i].red, kPcPalette[i].green, kPcPalette[i].blue);
+        SDL_MapRGB(target->format, kPcPalette[i].red, kPcPalette[i].green, kPcPalette[i].blue);
   }
-  SDL_LockSurface(picture);
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) +
-                                          static_cast<ptrdiff_t>(y) * picture->pitch);
-    const uint8_t* source = scaled.pixels.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) row[x] = colours[source[x] & 15];
+  const int bytes_per_pixel = target->format->BytesPerPixel;
+  SDL_LockSurface(target);
+  for (int y = 0; y < placed_.h; ++y) {
+    const int source_y = source_y_[y];
+    if (source_y < y0 || source_y > y1 || placed_.y + y < 0 || placed_.y + y >= target->h) {
+      continue;
+    }
+    auto* row =
+        static_cast<Uint8*>(target->pixels) + static_cast<ptrdiff_t>(placed_.y + y) * target->pitch;
+    const uint8_t* source = last_.pixels.data() + static_cast<size_t>(source_y) * kWidth;
+    for (int x = 0; x < placed_.w; ++x) {
+      const int source_x = source_x_[x];
+      if (source_x < x0 || source_x > x1 || placed_.x + x < 0 || placed_.x + x >= target->w) {
+        continue;
+      }
+      const Uint32 colour = colours[source[source_x] & 15];
+      Uint8* pixel = row + static_cast<ptrdiff_t>(placed_.x + x) * bytes_per_pixel;
+      if (bytes_per_pixel == 4) {
+        std::memcpy(pixel, &colour, 4);
+      } else if (bytes_per_pixel == 2) {
+        const auto narrow = static_cast<Uint16>(colour);
+        std::memcpy(pixel, &narrow, 2);
+      } else {
+        for (int k = 0; k < bytes_per_pixel; ++k) {
+          pixel[k] = static_cast<Uint8>(
+              colour >> (8 * (SDL_BYTEORDER == SDL_LIL_ENDIAN ? k : bytes_per_pixel - 1 - k)));
+        }
+      }
+    }
   }
-  SDL_UnlockSurface(picture);
-  placed_ = {(target->w - width) / 2, (target->h - height) / 2, width, height};
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_Rect place = placed_;
-  SDL_BlitSurface(picture, nullptr, target, &place);
-  SDL_FreeSurface(picture);
-  SDL_UpdateWindowSurface(window_);
+  SDL_UnlockSurface(target);
 }
 
 void WindowView::ToggleFullScreen() {

@@ -7,6 +7,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <vector>
+
 #include "console/frame.h"
 #include "window/terminal_screen.h"
 
@@ -24,16 +26,25 @@ class WindowView {
   bool Open(const char* title, PixelShape shape);
   ~WindowView();
 
-  // Shows the picture; redraws the last one when frame is null.
-  void Show(const Frame* frame);
+  // Shows the picture: only the pixels that changed since the last one,
+  // or the whole window when its size changed or whole is set (after the
+  // window was exposed).
+  void Show(const Frame& frame, bool whole);
   void ToggleFullScreen();
   // The cell under a window point, clamped to the screen.
   CellPosition CellAt(int x, int y) const;
 
  private:
+  // Draws the frame's pixels from columns x0-x1 and rows y0-y1 (inclusive)
+  // into the window surface at the picture's place.
+  void Draw(SDL_Surface* target, int x0, int y0, int x1, int y1) const;
+
   SDL_Window* window_ = nullptr;
   PixelShape shape_ = PixelShape::kMonitor;
   Frame last_;
+  // For each picture column and row, the frame column and row it shows.
+  std::vector<int> source_x_;
+  std::vector<int> source_y_;
   // Where the picture stands in the window, for CellAt.
   SDL_Rect placed_{0, 0, kWidth, kHeight};
 };
