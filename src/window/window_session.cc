@@ -81,6 +81,10 @@ int RunWindow(const WindowOptions& options) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface straight through the windowing system's shared
+  // memory: no 3D renderer (a software one under a virtual display) in
+  // between, no filtering, and nothing spent when nothing changes.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "corvan-window: cannot open a window: %s\n", SDL_GetError());
     return 1;

@@ -85,45 +85,44 @@ void WindowView::Show(const Frame& frame, bool whole) {
   source_y_.resize(static_cast<size_t>(height));
   for (int x = 0; x < width; ++x) source_x_[x] = SourceIndex(x, kWidth, width);
   for (int y = 0; y < height; ++y) source_y_[y] = SourceIndex(y, kHeight, height);
-  if (everything) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  Draw(target, x0, y0, x1, y1);
-  if (everything) {
-    SDL_UpdateWindowSurface(window_);
-    return;
-  }
   // The picture pixels that show frame pixels of the changed box.
   int left = 0, right = width - 1, top = 0, bottom = height - 1;
   while (source_x_[left] < x0) ++left;
   while (source_x_[right] > x1) --right;
   while (source_y_[top] < y0) ++top;
   while (source_y_[bottom] > y1) --bottom;
-  const SDL_Rect changed{placed_.x + left, placed_.y + top, right - left + 1, bottom - top + 1};
-  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  const SDL_Rect area{left, top, right - left + 1, bottom - top + 1};
+  if (everything) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  Draw(target, area);
+  if (everything) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect changed{placed_.x + area.x, placed_.y + area.y, area.w, area.h};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
 }
 
-void WindowView::Draw(SDL_Surface* target, int x0, int y0, int x1, int y1) const {
+void WindowView::Draw(SDL_Surface* target, const SDL_Rect& area) const {
   std::array<Uint32, 16> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
     colours[i] =
         SDL_MapRGB(target->format, kPcPalette[i].red, kPcPalette[i].green, kPcPalette[i].blue);
   }
   const int bytes_per_pixel = target->format->BytesPerPixel;
+  // Only what lies inside the window surface.
+  const int first_x = std::max(area.x, -placed_.x);
+  const int last_x = std::min(area.x + area.w, target->w - placed_.x);
+  const int first_y = std::max(area.y, -placed_.y);
+  const int last_y = std::min(area.y + area.h, target->h - placed_.y);
   SDL_LockSurface(target);
-  for (int y = 0; y < placed_.h; ++y) {
-    const int source_y = source_y_[y];
-    if (source_y < y0 || source_y > y1 || placed_.y + y < 0 || placed_.y + y >= target->h) {
-      continue;
-    }
-    auto* row =
-        static_cast<Uint8*>(target->pixels) + static_cast<ptrdiff_t>(placed_.y + y) * target->pitch;
-    const uint8_t* source = last_.pixels.data() + static_cast<size_t>(source_y) * kWidth;
-    for (int x = 0; x < placed_.w; ++x) {
-      const int source_x = source_x_[x];
-      if (source_x < x0 || source_x > x1 || placed_.x + x < 0 || placed_.x + x >= target->w) {
-        continue;
-      }
-      const Uint32 colour = colours[source[source_x] & 15];
-      Uint8* pixel = row + static_cast<ptrdiff_t>(placed_.x + x) * bytes_per_pixel;
+  for (int y = first_y; y < last_y; ++y) {
+    auto* row = static_cast<Uint8*>(target->pixels) +
+                static_cast<ptrdiff_t>(placed_.y + y) * target->pitch +
+                static_cast<ptrdiff_t>(placed_.x) * bytes_per_pixel;
+    const uint8_t* source = last_.pixels.data() + static_cast<size_t>(source_y_[y]) * kWidth;
+    for (int x = first_x; x < last_x; ++x) {
+      const Uint32 colour = colours[source[source_x_[x]] & 15];
+      Uint8* pixel = row + static_cast<ptrdiff_t>(x) * bytes_per_pixel;
       if (bytes_per_pixel == 4) {
         std::memcpy(pixel, &colour, 4);
       } else if (bytes_per_pixel == 2) {
@@ -131,8 +130,8 @@ void WindowView::Draw(SDL_Surface* target, int x0, int y0, int x1, int y1) const
         std::memcpy(pixel, &narrow, 2);
       } else {
         for (int k = 0; k < bytes_per_pixel; ++k) {
-          pixel[k] = static_cast<Uint8>(
-              colour >> (8 * (SDL_BYTEORDER == SDL_LIL_ENDIAN ? k : bytes_per_pixel - 1 - k)));
+          const int shift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? k : bytes_per_pixel - 1 - k;
+          pixel[k] = static_cast<Uint8>(colour >> (8 * shift));
         }
       }
     }

@@ -35,9 +35,9 @@ class WindowView {
   CellPosition CellAt(int x, int y) const;
 
  private:
-  // Draws the frame's pixels from columns x0-x1 and rows y0-y1 (inclusive)
-  // into the window surface at the picture's place.
-  void Draw(SDL_Surface* target, int x0, int y0, int x1, int y1) const;
+  // Draws the picture's pixels in the rectangle area (picture
+  // coordinates) into the window surface at the picture's place.
+  void Draw(SDL_Surface* target, const SDL_Rect& area) const;
 
   SDL_Window* window_ = nullptr;
   PixelShape shape_ = PixelShape::kMonitor;
