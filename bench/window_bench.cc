@@ -284,19 +284,21 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
 
   const double mine = Median(latency[0]), yardstick = Median(latency[1]);
-  std::printf(
-      "\n| Window measure                                  | corvan-window | Yardstick        |    "
-      "    |\n");
-  std::printf(
-      "|-------------------------------------------------|---------------|------------------|------"
-      "--|\n");
-  std::printf(
-      "| Key V typed (XTEST) to changed pixels           | %7.1f ms    | %7.1f ms xterm | %.2fx  "
-      "|\n",
-      mine, yardstick, yardstick > 0 ? mine / yardstick : 0.0);
+  std::printf("\n| %-52s | %-13s | %-16s | %-6s |\n", "Window measure", "corvan-window",
+              "Yardstick", "");
+  std::printf("|%s|%s|%s|%s|\n", std::string(54, '-').c_str(), std::string(15, '-').c_str(),
+              std::string(18, '-').c_str(), std::string(8, '-').c_str());
+  char cell[3][64];
+  std::snprintf(cell[0], sizeof cell[0], "%.1f ms", mine);
+  std::snprintf(cell[1], sizeof cell[1], "%.1f ms xterm", yardstick);
+  std::snprintf(cell[2], sizeof cell[2], "%.2fx", yardstick > 0 ? mine / yardstick : 0.0);
+  std::printf("| %-52s | %-13s | %-16s | %-6s |\n", "Key V typed (XTEST) to changed pixels",
+              cell[0], cell[1], cell[2]);
   for (const Idle& idle : idles) {
-    std::printf("| CPU ticks over 5 s: %-27s | %-13ld | %-10ld xterm |        |\n", idle.name,
-                idle.ticks[0], idle.ticks[1]);
+    const std::string name = std::string("CPU ticks over 5 s: ") + idle.name;
+    std::snprintf(cell[1], sizeof cell[1], "%ld xterm", idle.ticks[1]);
+    std::printf("| %-52s | %-13ld | %-16s | %-6s |\n", name.c_str(), idle.ticks[0], cell[1],
+                idle.name[0] == 't' ? "target 0" : "");
   }
   return 0;
 }
