@@ -29,9 +29,13 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kPatience{10000};
 // The size the window shows the 640x350 frame at on the test's screen: the
-// largest whole scale (2) in the PC monitor's 4:3 shape.
-constexpr int kShownWidth = 1280;
-constexpr int kShownHeight = 960;
+// largest whole scale (2), in the PC monitor's 4:3 shape or square pixels.
+struct ShownSize {
+  int width;
+  int height;
+};
+constexpr ShownSize kMonitorShape{1280, 960};
+constexpr ShownSize kSquarePixels{1280, 700};
 constexpr const char* kToTitle = "CORVAN_HANDOFF=69,17:00:00,0";
 
 // A picture in the PC palette as colour numbers; nullopt when a pixel is
@@ -48,13 +52,18 @@ std::optional<Frame> AsFrame(const RgbPicture& picture) {
 }
 
 // The pixels where the screenshot is not the frame scaled to the shown
-// size (every pixel when the sizes differ).
-size_t Differences(const RgbPicture& shot, const Frame& frame) {
-  if (shot.width != kShownWidth || shot.height != kShownHeight) return shot.pixels.size() + 1;
-  const Frame expected = ScaleFrame(frame, kShownWidth, kShownHeight);
+// size and centred on black (all of them when the window is too small).
+size_t Differences(const RgbPicture& shot, const Frame& frame, ShownSize size) {
+  if (shot.width < size.width || shot.height < size.height) return shot.pixels.size() + 1;
+  const Frame expected = ScaleFrame(frame, size.width, size.height);
+  const int left = (shot.width - size.width) / 2, top = (shot.height - size.height) / 2;
   size_t differences = 0;
-  for (size_t i = 0; i < shot.pixels.size(); ++i) {
-    differences += !(shot.pixels[i] == kPcPalette[expected.pixels[i]]);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= left && x < left + size.width && y >= top && y < top + size.height;
+      const uint8_t colour = inside ? expected.At(x - left, y - top) : 0;
+      differences += !(shot.At(x, y) == kPcPalette[colour]);
+    }
   }
   return differences;
 }
@@ -66,7 +75,8 @@ class WindowTest : public ::testing::Test {
   // Starts the window on the front-end with a control file of this mode
   // and colour slots (default ones when empty).
   void Start(int16_t mode, std::vector<std::string> environment = {},
-             std::optional<std::array<int16_t, 7>> slots = std::nullopt) {
+             std::optional<std::array<int16_t, 7>> slots = std::nullopt,
+             const std::vector<std::string>& options = {}) {
     ControlRecord record = DefaultControlRecord("12-12-2026", "");
     record.screenMode = mode;
     if (slots) record.colourSlots = *slots;
@@ -76,7 +86,7 @@ class WindowTest : public ::testing::Test {
     std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder_.path() / "CVMain.ovl");
     snapshot_path_ = (folder_.path() / "snapshot.png").string();
     environment.push_back("CORVAN_SNAPSHOT=" + snapshot_path_);
-    run_.emplace(std::vector<std::string>{CORVAN_BINARY}, environment);
+    run_.emplace(std::vector<std::string>{CORVAN_BINARY}, environment, options);
     if (!run_->display_started()) GTEST_SKIP() << "Xvfb did not start";
     ASSERT_TRUE(run_->window_found()) << testing::ReadWholeFile("window.log");
   }
@@ -97,7 +107,7 @@ class WindowTest : public ::testing::Test {
       const std::optional<RgbPicture> shot = run_->Screenshot();
       if (!frame || !shot) return std::nullopt;
       alter(*frame);
-      last = Differences(*shot, *frame);
+      last = Differences(*shot, *frame, shown_);
       return last == 0 ? std::optional<bool>(true) : std::nullopt;
     });
     return last;
@@ -105,6 +115,7 @@ class WindowTest : public ::testing::Test {
 
   testing::TempFolder folder_;
   std::string snapshot_path_;
+  ShownSize shown_ = kMonitorShape;
   std::optional<testing::WindowRun> run_;
 };
 
@@ -114,6 +125,15 @@ TEST_F(WindowTest, TheWelcomeScreenIsTheProgramsFrameScaledAndHangingUpEndsTheRu
   EXPECT_EQ(AwaitFrameShown(), 0u) << "pixels differ from the welcome screen's frame";
   run_->Close();
   EXPECT_EQ(run_->ExitStatus(kPatience), 129) << "closing the window hangs the session up";
+}
+
+TEST_F(WindowTest, WithSquarePixelsTheFrameIsScaledByTheSameWholeNumberBothWays) {
+  shown_ = kSquarePixels;
+  ASSERT_NO_FATAL_FAILURE(Start(9, {kToTitle}, std::nullopt, {"--square-pixels"}));
+  EXPECT_EQ(AwaitFrameShown(), 0u) << "pixels differ from the title screen's frame";
+  // A larger window keeps the picture's scale and centres it.
+  ASSERT_TRUE(run_->Resize(1400, 1000));
+  EXPECT_EQ(AwaitFrameShown(), 0u) << "the picture centred in the resized window";
 }
 
 TEST_F(WindowTest, TheTitleScreenInMode9IsTheProgramsFrameScaled) {

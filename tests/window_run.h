@@ -78,8 +78,10 @@ class WindowRun {
   static constexpr int kScreenWidth = 1400;
   static constexpr int kScreenHeight = 1050;
 
-  // Starts Xvfb, then the window running command with environment.
-  WindowRun(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
+  // Starts Xvfb, then the window (with its options) running command with
+  // environment.
+  WindowRun(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+            const std::vector<std::string>& options = {}) {
     int number_pipe[2];
     if (pipe(number_pipe) != 0) return;
     const std::string screen =
@@ -95,7 +97,9 @@ class WindowRun {
     }
     close(number_pipe[0]);
     if (display_.empty()) return;
-    std::vector<std::string> argv = {CORVAN_WINDOW_BINARY, "--"};
+    std::vector<std::string> argv = {CORVAN_WINDOW_BINARY};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("--");
     argv.insert(argv.end(), command.begin(), command.end());
     std::vector<std::string> entries = environment;
     entries.push_back("DISPLAY=" + display_);
@@ -126,6 +130,14 @@ class WindowRun {
   // Types keys (xdotool key names) through XTEST into the focused window.
   bool Key(const std::string& keys) {
     return X({"xdotool", "key", "--delay", "60", keys}).has_value();
+  }
+
+  // Moves the window to the screen's top-left corner and resizes it, as a
+  // window manager would.
+  bool Resize(int width, int height) {
+    return X({"xdotool", "windowmove", "--sync", window_id_, "0", "0"}) &&
+           X({"xdotool", "windowsize", "--sync", window_id_, std::to_string(width),
+              std::to_string(height)});
   }
 
   // A screenshot of the window, or nullopt.
