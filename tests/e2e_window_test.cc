@@ -163,12 +163,31 @@ TEST_F(WindowTest, BlinkingTextIsShownInBothPhases) {
       << "the blinking text hidden";
 }
 
-// Welcome, B, the title in mode 9, a key: the switch to the main module;
-// X at a time whose seconds end in 4-9: the exit screen's split boxes,
-// drawn after the switch back; Q ends the session.
+// Welcome, V and Esc (the viewer and back), B, the title in mode 9, a key:
+// the switch to the main module; X at a time whose seconds end in 4-9: the
+// exit screen's split boxes, drawn after the switch back; Q ends the
+// session.
 TEST_F(WindowTest, KeysTypedDriveASessionThroughTheSplitBoxesToItsEnd) {
   ASSERT_NO_FATAL_FAILURE(Start(9));
+  std::filesystem::copy_file(std::filesystem::path(CORVAN_DATA_DIR) / "Corvan.Doc", "Corvan.Doc");
   ASSERT_EQ(AwaitFrameShown(), 0u) << "the welcome screen";
+  const std::optional<Frame> welcome = LatestFrame();
+  ASSERT_TRUE(welcome.has_value());
+  // V shows the documentation; Esc comes back to the welcome screen.
+  ASSERT_TRUE(run_->Key("v"));
+  const std::optional<bool> viewer = testing::AwaitFor<bool>(kPatience, [&] {
+    const std::optional<Frame> frame = LatestFrame();
+    return frame && !(*frame == *welcome) ? std::optional<bool>(true) : std::nullopt;
+  });
+  ASSERT_TRUE(viewer.has_value()) << "the documentation viewer";
+  EXPECT_EQ(AwaitFrameShown(), 0u) << "the documentation viewer";
+  ASSERT_TRUE(run_->Key("Escape"));
+  const std::optional<bool> back = testing::AwaitFor<bool>(kPatience, [&] {
+    const std::optional<Frame> frame = LatestFrame();
+    return frame && *frame == *welcome ? std::optional<bool>(true) : std::nullopt;
+  });
+  ASSERT_TRUE(back.has_value()) << "Esc back to the welcome screen";
+  EXPECT_EQ(AwaitFrameShown(), 0u) << "the welcome screen again";
   ASSERT_TRUE(run_->Key("b"));
   EXPECT_EQ(AwaitFrameShown(), 0u) << "the title screen in mode 9";
   const std::optional<Frame> title = LatestFrame();

@@ -45,11 +45,17 @@ bool SendKey(const SDL_KeyboardEvent& event, TerminalScreen& screen) {
     return true;
   }
   // Ctrl with a letter types a control code and no text.
-  if ((event.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) {
+  if (((event.keysym.mod & KMOD_CTRL) && sym >= SDLK_a && sym <= SDLK_z) || IsAltCharacter(event)) {
     screen.Character(static_cast<char32_t>(sym), modifiers);
     return true;
   }
   return false;
+}
+
+bool IsAltCharacter(const SDL_KeyboardEvent& event) {
+  const SDL_Keycode sym = event.keysym.sym;
+  return (event.keysym.mod & KMOD_ALT) && !(event.keysym.mod & KMOD_CTRL) &&
+         ((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9));
 }
 
 }  // namespace corvan::window

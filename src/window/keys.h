@@ -11,7 +11,12 @@
 namespace corvan::window {
 
 // Sends a pressed key to the terminal; false when it is not such a key
-// (its text, if any, comes as text input).
+// (its text, if any, comes as text input). Alt with a letter or digit is
+// sent here as Esc and the character, as xterm sends it; the text input the
+// same key brings must then be dropped.
 bool SendKey(const SDL_KeyboardEvent& event, TerminalScreen& screen);
+
+// Whether the key is Alt with a letter or digit, whose text input is dropped.
+bool IsAltCharacter(const SDL_KeyboardEvent& event);
 
 }  // namespace corvan::window

@@ -117,6 +117,8 @@ int RunWindow(const WindowOptions& options) {
 
   Selection selection;
   bool selecting = false;
+  // The text input of a key already sent as Alt with its character.
+  bool drop_text = false;
   bool running = true;
   bool child_ended = false;
   BlinkPhases shown_phases;
@@ -163,11 +165,13 @@ int RunWindow(const WindowOptions& options) {
             if (selection.active) SDL_SetClipboardText(screen.SelectedText(selection).c_str());
           } else {
             SendKey(event.key, screen);
+            drop_text = IsAltCharacter(event.key);
           }
           break;
         }
         case SDL_TEXTINPUT:
-          screen.Type(event.text.text);
+          if (!drop_text) screen.Type(event.text.text);
+          drop_text = false;
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (event.button.button == SDL_BUTTON_LEFT) {
