@@ -144,6 +144,24 @@ TEST_F(TerminalScreenTest, BlinkingTextAndTheCursorFollowTheirPhases) {
   EXPECT_TRUE(screen_->AnythingBlinks());
 }
 
+TEST_F(TerminalScreenTest, SelectedTextIsCopiedLineByLineAndPastedAsKeys) {
+  screen_->Feed("\x1b[2;3HInvest \xe2\x95\x90 now   \x1b[3;1Hmore");
+  const Selection selection{{1, 4}, {2, 1}, true};  // either way round
+  EXPECT_EQ(screen_->SelectedText(selection), "vest \u2550 now\nmo");
+  EXPECT_EQ(screen_->SelectedText(Selection{{2, 1}, {1, 4}, true}), "vest \u2550 now\nmo");
+  // Selected cells are shown in reverse colours.
+  const Frame frame = screen_->Compose({}, selection);
+  EXPECT_EQ(CellPixels(frame, 1, 20)[0], 7) << "a selected blank is light grey";
+  EXPECT_EQ(CellPixels(frame, 3, 30)[0], 0) << "a blank outside is black";
+
+  screen_->Paste("a\nb");
+  EXPECT_EQ(answers_, "a\rb");
+  answers_.clear();
+  screen_->Feed("\x1b[?2004h");  // the program asks for bracketed pastes
+  screen_->Paste("c");
+  EXPECT_EQ(answers_, "\x1b[200~c\x1b[201~");
+}
+
 }  // namespace
 }  // namespace corvan::window
 
