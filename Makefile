@@ -7,12 +7,14 @@
 PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-dev \
                     libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
                     libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
-PACKAGING_PACKAGES := dpkg-dev file
+# The package includes the window, which needs SDL2 and libvterm.
+PACKAGING_PACKAGES := dpkg-dev file libsdl2-dev libvterm-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term clang-format \
-                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
-# `make bench` reads the terminal back through libvterm and opens its
-# yardstick file with less.
-BENCH_PACKAGES := libvterm-dev less
+                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db \
+                 libsdl2-dev xdotool desktop-file-utils
+# `make bench` reads the terminal back through libvterm, opens its
+# yardstick file with less, and measures the window on Xvfb against xterm.
+BENCH_PACKAGES := libvterm-dev less libsdl2-dev libxtst-dev xvfb xterm xfonts-terminus
 # `make fuzz` needs clang with libFuzzer as well.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD_DIR ?= build
@@ -89,6 +91,8 @@ bench:
 	$(BUILD_DIR)/bench/graphics_bytes
 	$(BUILD_DIR)/bench/corvan_bench $(BUILD_DIR)/corvan $(BUILD_DIR)/bench/bare_curses data \
 	  $(BUILD_DIR)/bench-work
+	[ ! -x $(BUILD_DIR)/bench/window_bench ] || $(BUILD_DIR)/bench/window_bench \
+	  $(BUILD_DIR)/corvan-window $(BUILD_DIR)/corvan data $(BUILD_DIR)/bench-work
 
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan, and runs
 # each for FUZZ_SECONDS from the seeds in fuzz/corpus; new inputs it finds

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "host/graphics/font_file.h"
+#include "host/graphics/png_snapshot.h"
 #include "host/terminal/key_decoder.h"
 #include "terminal_session.h"
 #include "test_files.h"
@@ -213,8 +215,8 @@ TEST_F(PackageTest, DependsOnWhatTheProgramsLoadAndNothingTestOnly) {
     EXPECT_TRUE(named.contains(package))
         << library << " comes from " << package << ", not in " << depends;
   }
-  for (const char* test_only : {"libvterm", "libgtest", "libgmock", "xterm", "xvfb", "cups-daemon",
-                                "imagemagick", "tmux"}) {
+  for (const char* test_only :
+       {"libgtest", "libgmock", "xterm", "xvfb", "cups-daemon", "imagemagick", "tmux"}) {
     EXPECT_EQ(depends.find(test_only), std::string::npos) << depends;
   }
 }
@@ -361,6 +363,27 @@ TEST_F(PackageTest, TheInstalledConverterMakesAPdfOfACaptureFile) {
   const std::string text =
       RunCommand("pdftotext " + Quoted(work_ / "LPT1-20260102-030405.pdf") + " -").output;
   EXPECT_NE(text.find("Investments at a glance"), std::string::npos) << text;
+}
+
+// The window, when built, is installed with its application-menu entry,
+// which validates and runs it, and its icon, a square PNG.
+TEST_F(PackageTest, InstallsTheWindowWithItsMenuEntryAndIcon) {
+  if (!fs::exists(fs::path(CORVAN_PACKAGE_FOLDER).parent_path() / "corvan-window")) {
+    GTEST_SKIP() << "the window is not built (SDL2 missing)";
+  }
+  ASSERT_TRUE(fs::is_regular_file(root() / "usr/bin/corvan-window"));
+  const fs::path entry = root() / "usr/share/applications/corvan-window.desktop";
+  const CommandResult valid = RunCommand("desktop-file-validate " + Quoted(entry) + " 2>&1");
+  EXPECT_EQ(valid.exit_status, 0) << valid.output;
+  EXPECT_EQ(valid.output, "");
+  const std::string text = testing::ReadWholeFile(entry.string());
+  EXPECT_NE(text.find("\nName=Corvane - Marrowby\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nExec=corvan-window\n"), std::string::npos) << text;
+  const std::optional<RgbPicture> icon =
+      ReadPng((root() / "usr/share/icons/hicolor/256x256/apps/corvan-window.png").string());
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->width, 256);
+  EXPECT_EQ(icon->height, 256);
 }
 
 }  // namespace
