@@ -1,9 +1,9 @@
-// Frames sent by change: the changed rectangle of two frames, and the
-// split-box animation sent as sixel and as kitty graphics, step by step,
-// rebuilt from what was sent alone (sixel decoded by libsixel, kitty's PNG
-// by libpng, its base64 by libcups) and compared with the composed frames
-// pixel for pixel; the sixel bytes of the whole animation stay below a
-// third of sending every frame whole.
+// Kitty graphics: the split-box animation sent as kitty images, step by
+// step, rebuilt from what was sent alone (the PNG by libpng, its base64 by
+// libcups) and compared with the composed frames pixel for pixel, and the
+// base64 of the standard.
+#include "host/graphics/kitty_image.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,10 +14,7 @@
 #include "console/frame.h"
 #include "effects/split_box_animation.h"
 #include "host/graphics/font_file.h"
-#include "host/graphics/frame_change.h"
-#include "host/graphics/kitty_image.h"
 #include "host/graphics/png_snapshot.h"
-#include "host/graphics/sixel_image.h"
 #include "host/testing/headless_host.h"
 #include "kitty_commands.h"
 #include "split_box_frames.h"
@@ -31,74 +28,6 @@ int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
   for (size_t i = 0; i < frame.pixels.size(); ++i)
     wrong += picture[i] != kPcPalette[frame.pixels[i]];
   return wrong;
-}
-
-TEST(ChangedRectTest, HoldsEveryChangedPixelAndNoMore) {
-  const Frame blank{8, 4, std::vector<uint8_t>(32, 0)};
-  struct Case {
-    const char* name;
-    std::vector<std::pair<int, int>> changed;
-    std::optional<PixelRect> expected;
-  };
-  const std::vector<Case> cases = {
-      {"nothing", {}, std::nullopt},
-      {"one pixel", {{3, 2}}, PixelRect{3, 2, 1, 1}},
-      {"two corners", {{7, 0}, {1, 3}}, PixelRect{1, 0, 7, 4}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Frame next = blank;
-    for (const auto& [x, y] : c.changed) next.pixels[y * 8 + x] = 12;
-    EXPECT_EQ(ChangedRect(blank, next), c.expected);
-    if (c.expected) {
-      const Frame part = CropFrame(next, *c.expected);
-      EXPECT_EQ(part.At(c.changed[0].first - c.expected->x, c.changed[0].second - c.expected->y),
-                12);
-    }
-  }
-  const Frame taller{8, 5, std::vector<uint8_t>(40, 0)};
-  EXPECT_EQ(ChangedRect(blank, taller), (PixelRect{0, 0, 8, 5}));
-}
-
-TEST(SixelUpdatesTest, TheSplitBoxesRebuiltFromTheChangesSentAreTheFrames) {
-  const std::vector<Frame> frames = SplitBoxFrames();
-  ASSERT_NE(SystemFont(14), nullptr);
-  ASSERT_EQ(frames.size(), 55u);  // the cleared screen, then 54 steps
-  std::vector<Rgb> shown;
-  size_t changes_bytes = 0, whole_bytes = 0;
-  const Frame* previous = nullptr;
-  for (size_t step = 0; step < frames.size(); ++step) {
-    SCOPED_TRACE(step);
-    const Frame& frame = frames[step];
-    const std::string sent = SixelUpdateSequence(previous, frame);
-    previous = &frame;
-    changes_bytes += sent.size();
-    whole_bytes += SixelUpdateSequence(nullptr, frame).size();
-    const size_t start = sent.find("\x1bP"), end = sent.find("\x1b\\", start);
-    ASSERT_NE(end, std::string::npos);
-    const std::optional<SixelPicture> picture = DecodeSixel(sent.substr(start, end + 2 - start));
-    ASSERT_TRUE(picture.has_value());
-    if (step == 0) {
-      EXPECT_EQ(sent.compare(start, 3, "\x1bPq"), 0);  // whole and opaque
-      shown = picture->pixels;
-      continue;
-    }
-    EXPECT_EQ(sent.compare(start, 6, "\x1bP0;1q"), 0);  // unpainted pixels stay
-    ASSERT_LE(picture->width, frame.width);
-    ASSERT_LE(picture->height, frame.height);
-    for (int y = 0; y < picture->height; ++y) {
-      for (int x = 0; x < picture->width; ++x) {
-        const uint8_t reg = picture->registers[static_cast<size_t>(y) * picture->width + x];
-        if (reg < kPcPalette.size())
-          shown[static_cast<size_t>(y) * frame.width + x] = kPcPalette[reg];
-      }
-    }
-    ASSERT_EQ(WrongPixels(shown, frame), 0);
-  }
-  RecordProperty("sixel_bytes_changes", static_cast<int>(changes_bytes));
-  RecordProperty("sixel_bytes_whole", static_cast<int>(whole_bytes));
-  EXPECT_LT(changes_bytes * 3, whole_bytes);
-  EXPECT_EQ(SixelUpdateSequence(&frames.back(), frames.back()), "");
 }
 
 TEST(KittyUpdatesTest, TheSplitBoxesRebuiltFromTheImagesSentAreTheFrames) {

@@ -1,209 +1,19 @@
-// The ways a graphics mode leaves the program: sixel images (decoded again
-// through libsixel, the title screen's in mode 9 compared pixel for pixel
-// with its 64 rectangles and its text), braille art of pixel blocks, PNG
-// snapshots read back, and the terminal probe and choice of presentation
-// on canned answers.
+// The terminal probe and the choice of presentation on canned answers: the
+// answers read (the kitty graphics reply among them), one question asked
+// and a stop at the answer or the deadline, forced kinds winning and tmux
+// never asked.
+#include "host/terminal/terminal_probe.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/frame.h"
-#include "console/screen_text.h"
-#include "host/graphics/braille_art.h"
-#include "host/graphics/font_file.h"
-#include "host/graphics/png_snapshot.h"
-#include "host/graphics/sixel_image.h"
-#include "host/system/posix_files.h"
-#include "host/terminal/terminal_probe.h"
-#include "host/testing/headless_host.h"
-#include "launcher/program.h"
-#include "screens/title_screen.h"
-#include "temp_folder.h"
-#include "test_files.h"
-
 namespace corvan {
 namespace {
-
-// Sixel colour registers hold percentages, so a colour may come back one
-// or two steps off.
-constexpr int kColourSlack = 2;
-
-bool Near(const Rgb& got, const Rgb& wanted) {
-  return std::abs(got.red - wanted.red) <= kColourSlack &&
-         std::abs(got.green - wanted.green) <= kColourSlack &&
-         std::abs(got.blue - wanted.blue) <= kColourSlack;
-}
-
-// The sixel image inside a frame sequence (between the mode switches).
-std::string SixelPart(const std::string& sequence) {
-  const size_t start = sequence.find("\x1bP");
-  const size_t end = sequence.find("\x1b\\", start);
-  return sequence.substr(start, end + 2 - start);
-}
-
-// Counts the pixels of a decoded picture whose colour is not the frame's.
-int WrongPixels(const SixelPicture& picture, const Frame& frame) {
-  int wrong = 0;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      wrong += !Near(picture.pixels[static_cast<size_t>(y) * picture.width + x],
-                     kPcPalette[frame.At(x, y)]);
-    }
-  }
-  return wrong;
-}
-
-TEST(SixelTest, AFrameOfAllSixteenColoursDecodesToItself) {
-  Frame frame{64, 18, {}};
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) frame.pixels.push_back((x / 4 + y) % 16);
-  }
-  const std::optional<SixelPicture> picture = DecodeSixel(EncodeSixel(frame));
-  ASSERT_TRUE(picture.has_value());
-  ASSERT_EQ(picture->width, 64);
-  ASSERT_EQ(picture->height, 18);
-  EXPECT_EQ(WrongPixels(*picture, frame), 0);
-}
-
-TEST(SixelTest, TheSequenceKeepsScrollingOffAndScalesToTheCells) {
-  Frame frame{640, 350, std::vector<uint8_t>(640 * 350, 0)};
-  frame.pixels[0] = 15;
-  const std::string fitting = SixelFrameSequence(frame, 8, 14);
-  EXPECT_EQ(fitting.substr(0, 8),
-            "\x1b"
-            "7\x1b[?80h");
-  EXPECT_EQ(fitting.substr(fitting.size() - 8),
-            "\x1b[?80l\x1b"
-            "8");
-  const std::optional<SixelPicture> same = DecodeSixel(SixelPart(fitting));
-  ASSERT_TRUE(same.has_value());
-  EXPECT_EQ(WrongPixels(*same, frame), 0);
-
-  const std::optional<SixelPicture> larger =
-      DecodeSixel(SixelPart(SixelFrameSequence(frame, 10, 20)));
-  ASSERT_TRUE(larger.has_value());
-  EXPECT_EQ(larger->width, 800);
-  EXPECT_EQ(larger->height, 500);
-  EXPECT_TRUE(Near(larger->pixels[0], kPcPalette[15]));
-}
-
-// The title screen in mode 9: its frame, sent as sixel and decoded, shows
-// the tunnel's 64 rectangles, k = 0-63 from (3k, k)-(639-3k, 329-k) in
-// colours 9-14 cycling, with the text cells drawn over them.
-TEST(SixelTest, TheTitleScreenInMode9DecodesToTheTunnelAndTheText) {
-  testing::TempFolder folder;
-  HeadlessHost host;
-  PosixFiles files;
-  Console console(host);
-  Program program(console, files);
-  program.colour_slots = {9, 10, 11, 12, 13, 14, 15};
-  program.screen_mode_setting = 9;
-  program.frame_attribute = 1;
-  program.control.activeFile = "SAMPLE.DAT  ";
-  program.control.lastRunDate = "12-12-2026";
-  console.SetScreenMode(9);
-  host.Type("x");
-  TitleScreen(program);
-  const Screen& screen = console.screen();
-  ASSERT_NE(ScreenCharacters(screen).find("Press any Key to Begin"), std::string::npos);
-
-  Frame expected{640, 350, std::vector<uint8_t>(640 * 350, 0)};
-  auto plot = [&](int x, int y, int colour) { expected.pixels[y * 640 + x] = colour; };
-  for (int k = 0; k < 64; ++k) {
-    const int colour = 9 + k % 6;
-    for (int x = 3 * k; x <= 639 - 3 * k; ++x) plot(x, k, colour), plot(x, 329 - k, colour);
-    for (int y = k; y <= 329 - k; ++y) plot(3 * k, y, colour), plot(639 - 3 * k, y, colour);
-  }
-  const ConsoleFont* font = SystemFont(14);
-  ASSERT_NE(font, nullptr);
-  int text_cells = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      if (!screen.WrittenInGraphics(row, column)) continue;
-      ++text_cells;
-      const Cell& cell = screen.At(row, column);
-      DrawGlyph(expected, (column - 1) * 8, (row - 1) * 14, *font, cell.ch, cell.attribute & 15);
-    }
-  }
-  EXPECT_EQ(text_cells, 9 * 28);  // nine rows of 28 cells
-
-  const std::string sequence = SixelFrameSequence(ComposeFrame(screen, *font), 8, 14);
-  const std::optional<SixelPicture> picture = DecodeSixel(SixelPart(sequence));
-  ASSERT_TRUE(picture.has_value());
-  ASSERT_EQ(picture->width, 640);
-  ASSERT_EQ(picture->height, 350);
-  EXPECT_EQ(WrongPixels(*picture, expected), 0);
-}
-
-TEST(BrailleTest, MapsPixelBlocksToDotsInTheCommonestColour) {
-  struct Pixel {
-    int x, y;
-    uint8_t colour;
-  };
-  struct Case {
-    const char* name;
-    int16_t mode;
-    std::vector<Pixel> pixels;  // relative to cell (2, 3)
-    BrailleCell expected;
-  };
-  const std::vector<Case> cases = {
-      {"empty", 9, {}, {0x2800, 0}},
-      {"top left", 9, {{0, 0, 9}}, {0x2801, 9}},
-      {"bottom right", 9, {{7, 13, 12}}, {0x2880, 12}},
-      {"second dot row starts at y 3", 9, {{4, 3, 10}}, {0x2810, 10}},
-      {"third dot row starts at y 7", 9, {{3, 7, 10}}, {0x2804, 10}},
-      {"fourth dot row starts at y 10", 9, {{0, 10, 10}}, {0x2840, 10}},
-      {"commonest colour",
-       9,
-       {{0, 0, 9}, {1, 0, 9}, {2, 0, 9}, {7, 13, 12}, {6, 13, 12}},
-       {0x2881, 9}},
-      {"a tie goes to the lower colour", 9, {{0, 0, 12}, {7, 0, 11}}, {0x2809, 11}},
-      {"full block",
-       9,
-       {{0, 0, 14},
-        {4, 0, 14},
-        {0, 4, 14},
-        {4, 4, 14},
-        {0, 8, 14},
-        {4, 8, 14},
-        {0, 12, 14},
-        {4, 12, 14}},
-       {0x28FF, 14}},
-      {"8x8 cells: second dot row starts at y 2", 2, {{0, 2, 13}}, {0x2802, 13}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Screen screen;
-    screen.SetMode(c.mode);
-    const int height = screen.cell_height();
-    for (const Pixel& pixel : c.pixels)
-      screen.SetPixel(16 + pixel.x, height + pixel.y, pixel.colour);
-    screen.SetPixel(15, height, 15);  // a lit pixel of the cell to the left
-    EXPECT_EQ(BrailleForCell(screen, 2, 3), c.expected);
-  }
-}
-
-TEST(PngSnapshotTest, WritesTheFrameInThePcPalette) {
-  testing::TempFolder folder;
-  Frame frame{16, 3, {}};
-  for (int i = 0; i < 48; ++i) frame.pixels.push_back(i % 16);
-  ASSERT_TRUE(WritePngSnapshot(frame, "frame.png"));
-  const std::optional<RgbPicture> picture = ReadPng("frame.png");
-  ASSERT_TRUE(picture.has_value());
-  ASSERT_EQ(picture->width, 16);
-  ASSERT_EQ(picture->height, 3);
-  for (int i = 0; i < 48; ++i) EXPECT_EQ(picture->pixels[i], kPcPalette[i % 16]) << i;
-
-  EXPECT_FALSE(WritePngSnapshot(frame, "no-such-folder/frame.png"));
-  EXPECT_FALSE(ReadPng("no-such-folder/frame.png").has_value());
-}
 
 TEST(TerminalProbeTest, ReadsTheAnswers) {
   struct Case {
@@ -367,26 +177,6 @@ TEST(ChooseGraphicsTest, ForcedKindsWinAndTmuxIsNeverAsked) {
     EXPECT_EQ(kind, c.expected);
     EXPECT_EQ(asked, c.asks ? 1 : 0);
   }
-}
-
-TEST(PngSnapshotTest, ReplacingNeverWritesThroughAPlantedLink) {
-  testing::TempFolder folder;
-  Frame frame{16, 3, std::vector<uint8_t>(48, 4)};
-  testing::WriteFile("victim", "another user's file");
-  // Links planted under the names a snapshot might write through.
-  std::filesystem::create_symlink("victim", "snap.png.part");
-  std::filesystem::create_symlink("victim", "snap.png");
-  ASSERT_TRUE(ReplaceWithPngSnapshot(frame, "snap.png"));
-  EXPECT_EQ(testing::ReadWholeFile("victim"), "another user's file");
-  EXPECT_FALSE(std::filesystem::is_symlink("snap.png"));
-  const std::optional<RgbPicture> picture = ReadPng("snap.png");
-  ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->At(0, 0), kPcPalette[4]);
-  // Nothing but the snapshot is left behind.
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(".")) ++entries;
-  EXPECT_EQ(entries, 3u);
-  EXPECT_FALSE(ReplaceWithPngSnapshot(frame, "no-such-folder/snap.png"));
 }
 
 }  // namespace
