@@ -56,11 +56,13 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+// A cell libvterm left empty shows a space.
 char32_t ScreenShot::Char(int row, int column) const {
   const uint32_t ch = At(row, column).chars[0];
   return ch == 0 ? U' ' : static_cast<char32_t>(ch);
 }
 
+// Every cell's character in UTF-8, a line feed after each row.
 std::string ScreenShot::Text() const {
   std::string text;
   for (int row = 0; row < rows; ++row) {
@@ -70,6 +72,7 @@ std::string ScreenShot::Text() const {
   return text;
 }
 
+// Looks for any cell that is not a space.
 bool ScreenShot::HasVisibleText() const {
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
@@ -196,6 +199,7 @@ bool PtyTerminal::ReadPiece() {
   }
 }
 
+// One poll, then one read if output is waiting.
 size_t PtyTerminal::ReadOnce(milliseconds timeout) {
   if (master_ < 0 || output_ended_) return 0;
   pollfd ready{master_, POLLIN, 0};
@@ -203,6 +207,8 @@ size_t PtyTerminal::ReadOnce(milliseconds timeout) {
   return ReadPiece() ? output_.back().bytes.size() : 0;
 }
 
+// Drains the terminal, then notes the program's processor time on the
+// last piece.
 bool PtyTerminal::ReadAvailable(milliseconds timeout) {
   if (master_ < 0 || output_ended_) return false;
   pollfd ready{master_, POLLIN, 0};
@@ -214,6 +220,8 @@ bool PtyTerminal::ReadAvailable(milliseconds timeout) {
   return true;
 }
 
+// Feeds the unread pieces to the emulator, a shot of the alternate screen
+// taken on the way out of it.
 void PtyTerminal::CatchUp() {
   for (; parsed_ < output_.size(); ++parsed_) {
     held_back_.append(output_[parsed_].bytes);
@@ -271,6 +279,7 @@ std::optional<Clock::time_point> PtyTerminal::WaitForAnyText(const std::vector<s
   }
 }
 
+// Reads until a read waits quiet for nothing.
 void PtyTerminal::WaitForQuiet(milliseconds quiet, milliseconds patience) {
   const Clock::time_point give_up = Clock::now() + patience;
   while (Clock::now() < give_up) {
@@ -280,14 +289,18 @@ void PtyTerminal::WaitForQuiet(milliseconds quiet, milliseconds patience) {
   }
 }
 
+// Keys go in as the user types them.
 bool PtyTerminal::Type(std::string_view keys) { return WriteAll(master_, keys); }
 
+// A named key, as the emulator encodes it.
 void PtyTerminal::Press(VTermKey key) { vterm_keyboard_key(vterm_, key, VTERM_MOD_NONE); }
 
+// A character key, as the emulator encodes it.
 void PtyTerminal::Press(char32_t character) {
   vterm_keyboard_unichar(vterm_, static_cast<uint32_t>(character), VTERM_MOD_NONE);
 }
 
+// The kernel's window size first, then the emulator's.
 bool PtyTerminal::Resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -297,12 +310,14 @@ bool PtyTerminal::Resize(int rows, int columns) {
   return true;
 }
 
+// The program sees a hang-up; no more output can come.
 void PtyTerminal::CloseTerminal() {
   close(master_);
   master_ = -1;
   output_ended_ = true;
 }
 
+// Copies every cell, the cursor and its visibility.
 ScreenShot PtyTerminal::Shot() const {
   ScreenShot shot;
   vterm_get_size(vterm_, &shot.rows, &shot.columns);
@@ -335,6 +350,7 @@ std::string PtyTerminal::ScreenText() {
   return text;
 }
 
+// Reaps the program without waiting when it has ended.
 bool PtyTerminal::Exited() {
   if (reaped_) return true;
   if (pid_ <= 0) return false;
@@ -366,6 +382,7 @@ long long PtyTerminal::CpuNs() const {
   return on_cpu_ns;
 }
 
+// Hands output to the emulator.
 void PtyTerminal::Write(std::string_view bytes) {
   if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
@@ -377,6 +394,7 @@ void PtyTerminal::OnTerminalOutput(const char* bytes, size_t length, void* user)
   WriteAll(terminal->master_, std::string_view(bytes, length));
 }
 
+// Follows the alternate screen and the cursor's visibility.
 int PtyTerminal::OnTermProp(VTermProp property, VTermValue* value, void* user) {
   auto* terminal = static_cast<PtyTerminal*>(user);
   if (property == VTERM_PROP_ALTSCREEN) terminal->alternate_screen_ = value->boolean != 0;
