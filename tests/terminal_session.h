@@ -2,7 +2,9 @@
 // pseudo-terminal whose output feeds libvterm, which stands in for the
 // user's terminal emulator. Tests read the emulator's screen cell by cell,
 // compare it with the console model, type keys, resize, and check that the
-// terminal is restored when the program ends.
+// terminal is restored when the program ends. The pseudo-terminal itself
+// is the runner the benchmark shares (support/pty_terminal.h); this is the
+// tests' side of it: assertions, and comparisons with the console model.
 #pragma once
 
 #include <fcntl.h>
@@ -33,6 +35,7 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "launcher/handoff_block.h"
+#include "support/pty_terminal.h"
 
 namespace corvan {
 namespace e2e {
@@ -93,41 +96,7 @@ inline std::string DescribeColour(const VTermColor& colour) {
          std::to_string(colour.rgb.blue) + ")";
 }
 
-// What the terminal emulator shows at one moment.
-struct ScreenShot {
-  int rows = 0;
-  int columns = 0;
-  std::vector<VTermScreenCell> cells;
-  VTermPos cursor{};
-  bool cursor_visible = true;
-
-  const VTermScreenCell& At(int row, int column) const { return cells[row * columns + column]; }
-
-  // The character a cell shows; an erased cell shows a space.
-  char32_t Char(int row, int column) const {
-    const uint32_t ch = At(row, column).chars[0];
-    return ch == 0 ? U' ' : static_cast<char32_t>(ch);
-  }
-
-  // The whole screen as UTF-8 text, one line per row.
-  std::string Text() const {
-    std::string text;
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) AppendUtf8(Char(row, column), text);
-      text += '\n';
-    }
-    return text;
-  }
-
-  bool HasVisibleText() const {
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        if (Char(row, column) != U' ') return true;
-      }
-    }
-    return false;
-  }
-};
+using pty::ScreenShot;
 
 // How much of the screen a comparison covers. On its way out, ncurses
 // clears the bottom row and parks the cursor there before it leaves the
@@ -185,31 +154,13 @@ inline ::testing::AssertionResult ShowsModel(const ScreenShot& shot, const Scree
 }
 
 // How SIGHUP reaches the program started in a session.
-enum class HangUpSignal { kDelivered, kIgnored, kBlocked };
+using pty::HangUpSignal;
 
 // The program running in a pseudo-terminal whose output feeds a libvterm
 // terminal. The child is killed and reaped when the session ends early.
 class TerminalSession {
  public:
-  TerminalSession(int rows, int columns) : vterm_(vterm_new(rows, columns)) {
-    vterm_set_utf8(vterm_, 1);
-    vterm_output_set_callback(vterm_, &TerminalSession::OnTerminalOutput, this);
-    screen_ = vterm_obtain_screen(vterm_);
-    callbacks_.settermprop = &TerminalSession::OnTermProp;
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-  }
-
-  ~TerminalSession() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (master_ >= 0) close(master_);
-    vterm_free(vterm_);
-  }
+  TerminalSession(int rows, int columns) : terminal_(rows, columns) {}
 
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -221,62 +172,21 @@ class TerminalSession {
   void Start(const std::filesystem::path& folder, std::string_view term = "xterm-256color",
              const std::vector<std::string>& extra_environment = {},
              const std::string& binary = CORVAN_BINARY) {
-    int rows = 0;
-    int columns = 0;
-    vterm_get_size(vterm_, &rows, &columns);
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-
-    // Everything the child needs is prepared before the fork.
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string_view variable = *entry;
-      const std::string_view name = variable.substr(0, variable.find('='));
-      if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
-          name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-          name == "TMUX" || name.starts_with("LC_") || IsPrinterChoice(name) ||
-          Overridden(name, extra_environment)) {
-        continue;
-      }
-      environment.emplace_back(variable);
-    }
-    environment.emplace_back("TERM=" + std::string(term));
-    environment.emplace_back("LANG=C.UTF-8");
     // No settings file and no printer of the machine the tests run on: a
     // test that prints names its target, and never prints on paper.
-    environment.emplace_back("XDG_CONFIG_HOME=/nonexistent/corvan-test-config");
-    environment.emplace_back("XDG_CONFIG_DIRS=/nonexistent/corvan-test-config");
-    environment.emplace_back("CUPS_SERVER=/nonexistent/corvan-test-cups.sock");
-    // An extra entry takes the place of one of the same name.
-    for (const std::string& extra : extra_environment) {
-      const std::string prefix = extra.substr(0, extra.find('=') + 1);
-      std::erase_if(environment,
-                    [&](const std::string& entry) { return entry.starts_with(prefix); });
-      environment.push_back(extra);
-    }
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const std::string folder_name = folder.string();
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-
-    const HangUpSignal hang_up = hang_up_;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (hang_up == HangUpSignal::kIgnored) signal(SIGHUP, SIG_IGN);
-      if (hang_up == HangUpSignal::kBlocked) {
-        sigset_t hang_up_only;
-        sigemptyset(&hang_up_only);
-        sigaddset(&hang_up_only, SIGHUP);
-        sigprocmask(SIG_BLOCK, &hang_up_only, nullptr);
-      }
-      if (chdir(folder_name.c_str()) != 0) _exit(126);
-      execve(binary.c_str(), argv, envp.data());
-      _exit(127);
-    }
-    ASSERT_GT(pid_, 0) << "forkpty: " << std::strerror(errno);
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> settings = {"TERM=" + std::string(term), "LANG=C.UTF-8",
+                                         "XDG_CONFIG_HOME=/nonexistent/corvan-test-config",
+                                         "XDG_CONFIG_DIRS=/nonexistent/corvan-test-config",
+                                         "CUPS_SERVER=/nonexistent/corvan-test-cups.sock"};
+    settings.insert(settings.end(), extra_environment.begin(), extra_environment.end());
+    const auto inherited_only = [](std::string_view name) {
+      return name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
+             name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
+             name == "TMUX" || name.starts_with("LC_") || IsPrinterChoice(name);
+    };
+    const pty::Launch launch{
+        {binary}, folder.string(), pty::EnvironmentWith(inherited_only, settings), hang_up_};
+    ASSERT_TRUE(terminal_.Start(launch)) << "forkpty: " << std::strerror(errno);
   }
 
   // Keeps SIGHUP from the program about to start: ignored, as under nohup,
@@ -285,14 +195,10 @@ class TerminalSession {
 
   // While held, what the emulator answers to the program's questions is
   // dropped, as if it were still on its way.
-  void HoldAnswers(bool held) { answers_held_ = held; }
+  void HoldAnswers(bool held) { terminal_.HoldAnswers(held); }
 
   // Closes the terminal's master side: the terminal window goes away.
-  void CloseTerminal() {
-    close(master_);
-    master_ = -1;
-    ended_output_ = true;
-  }
+  void CloseTerminal() { terminal_.CloseTerminal(); }
 
   // Waits for the program to end without reading the terminal.
   bool WaitForExitOnly(milliseconds timeout = kPatience) {
@@ -309,7 +215,7 @@ class TerminalSession {
     const Clock::time_point deadline = Clock::now() + timeout;
     while (!done()) {
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0 || ended_output_) return done();
+      if (left.count() <= 0 || terminal_.output_ended()) return done();
       ReadOnce(left);
     }
     return true;
@@ -321,7 +227,7 @@ class TerminalSession {
     size_t total = 0;
     for (;;) {
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0 || ended_output_) return total;
+      if (left.count() <= 0 || terminal_.output_ended()) return total;
       total += ReadOnce(left);
     }
   }
@@ -338,7 +244,7 @@ class TerminalSession {
   // Reads the output to its end and reaps the program; false on timeout.
   bool WaitForExit(milliseconds timeout = kPatience) {
     const Clock::time_point deadline = Clock::now() + timeout;
-    while (!ended_output_) {
+    while (!terminal_.output_ended()) {
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
       ReadOnce(left);
@@ -351,61 +257,32 @@ class TerminalSession {
   }
 
   // True once the program has ended (and been reaped).
-  bool Exited() {
-    if (reaped_) return true;
-    if (pid_ <= 0) return false;
-    if (waitpid(pid_, &wait_status_, WNOHANG) == pid_) reaped_ = true;
-    return reaped_;
-  }
+  bool Exited() { return terminal_.Exited(); }
 
   void Type(std::string_view keys) {
-    while (!keys.empty()) {
-      const ssize_t written = write(master_, keys.data(), keys.size());
-      if (written < 0 && errno == EINTR) continue;
-      ASSERT_GT(written, 0) << "writing keys: " << std::strerror(errno);
-      keys.remove_prefix(static_cast<size_t>(written));
-    }
+    ASSERT_TRUE(terminal_.Type(keys)) << "writing keys: " << std::strerror(errno);
   }
 
   // Presses a key as the emulator sends it, in the keypad and cursor-key
   // modes the program has set.
-  void Press(VTermKey key) { vterm_keyboard_key(vterm_, key, VTERM_MOD_NONE); }
-  void Press(char32_t character) {
-    vterm_keyboard_unichar(vterm_, static_cast<uint32_t>(character), VTERM_MOD_NONE);
-  }
+  void Press(VTermKey key) { terminal_.Press(key); }
+  void Press(char32_t character) { terminal_.Press(character); }
 
   // Resizes the pseudo-terminal (the kernel signals the program) and the
   // emulator alike.
   void Resize(int rows, int columns) {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0) << std::strerror(errno);
-    vterm_set_size(vterm_, rows, columns);
+    ASSERT_TRUE(terminal_.Resize(rows, columns)) << std::strerror(errno);
   }
 
-  ScreenShot Shot() const {
-    ScreenShot shot;
-    vterm_get_size(vterm_, &shot.rows, &shot.columns);
-    shot.cells.resize(static_cast<size_t>(shot.rows * shot.columns));
-    for (int row = 0; row < shot.rows; ++row) {
-      for (int column = 0; column < shot.columns; ++column) {
-        vterm_screen_get_cell(screen_, VTermPos{row, column},
-                              &shot.cells[static_cast<size_t>(row * shot.columns + column)]);
-      }
-    }
-    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &shot.cursor);
-    shot.cursor_visible = cursor_visible_;
-    return shot;
-  }
+  ScreenShot Shot() const { return terminal_.Shot(); }
 
-  pid_t pid() const { return pid_; }
-  int master() const { return master_; }
-  int wait_status() const { return wait_status_; }
-  bool alternate_screen() const { return alternate_screen_; }
+  pid_t pid() const { return terminal_.pid(); }
+  int master() const { return terminal_.master(); }
+  int wait_status() const { return terminal_.wait_status(); }
+  bool alternate_screen() const { return terminal_.alternate_screen(); }
   // The alternate screen as it was just before the terminal last left it.
   const std::optional<ScreenShot>& alternate_screen_at_exit() const {
-    return alternate_screen_at_exit_;
+    return terminal_.alternate_screen_at_exit();
   }
   // Every byte the program wrote to the terminal so far.
   const std::string& output() const { return output_; }
@@ -417,122 +294,23 @@ class TerminalSession {
            name == "XDG_CONFIG_HOME" || name == "XDG_CONFIG_DIRS" || name == "CUPS_SERVER";
   }
 
-  // True when entries (NAME=value) set the variable name.
-  static bool Overridden(std::string_view name, const std::vector<std::string>& entries) {
-    for (const std::string& entry : entries) {
-      if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Reads once, waiting up to timeout; returns the bytes read.
+  // Reads once, waiting up to timeout, and lets the emulator read it at
+  // once (so it answers the program's questions); returns the bytes read.
   size_t ReadOnce(milliseconds timeout) {
-    if (master_ < 0) return 0;
-    pollfd ready{master_, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(timeout.count()));
-    if (polled <= 0) return 0;
-    char buffer[4096];
-    const ssize_t got = read(master_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) return 0;
-    if (got <= 0) {  // EIO: every slave descriptor is closed
-      ended_output_ = true;
-      return 0;
-    }
-    Feed(std::string_view(buffer, static_cast<size_t>(got)));
-    return static_cast<size_t>(got);
+    const size_t got = terminal_.ReadOnce(timeout);
+    if (got == 0) return 0;
+    output_.append(terminal_.output().back().bytes);
+    terminal_.CatchUp();
+    return got;
   }
 
-  // Feeds output to the emulator, taking a shot of the alternate screen
-  // just before any sequence that leaves it.
-  void Feed(std::string_view bytes) {
-    output_.append(bytes);
-    static constexpr std::array<std::string_view, 3> kLeaveAlternate = {"\x1b[?1049l",
-                                                                        "\x1b[?1047l", "\x1b[?47l"};
-    held_back_.append(bytes);
-    std::string_view rest = held_back_;
-    for (;;) {
-      size_t first = std::string_view::npos;
-      size_t length = 0;
-      for (std::string_view sequence : kLeaveAlternate) {
-        const size_t at = rest.find(sequence);
-        if (at < first) {
-          first = at;
-          length = sequence.size();
-        }
-      }
-      if (first == std::string_view::npos) break;
-      Write(rest.substr(0, first));
-      if (alternate_screen_) alternate_screen_at_exit_ = Shot();
-      Write(rest.substr(first, length));
-      rest.remove_prefix(first + length);
-    }
-    // A sequence cut off by the read stays back until the rest arrives.
-    size_t keep = 0;
-    const size_t escape = rest.rfind('\x1b');
-    if (escape != std::string_view::npos) {
-      const std::string_view tail = rest.substr(escape);
-      for (std::string_view sequence : kLeaveAlternate) {
-        if (tail.size() < sequence.size() && sequence.starts_with(tail)) keep = tail.size();
-      }
-    }
-    Write(rest.substr(0, rest.size() - keep));
-    held_back_ = std::string(rest.substr(rest.size() - keep));
-  }
-
-  void Write(std::string_view bytes) {
-    if (!bytes.empty()) vterm_input_write(vterm_, bytes.data(), bytes.size());
-  }
-
-  // Answers the emulator gives (to status queries) go back to the program.
-  static void OnTerminalOutput(const char* bytes, size_t length, void* user) {
-    auto* session = static_cast<TerminalSession*>(user);
-    if (session->answers_held_ || session->master_ < 0) return;
-    [[maybe_unused]] ssize_t ignored = write(session->master_, bytes, length);
-  }
-
-  static int OnTermProp(VTermProp property, VTermValue* value, void* user) {
-    auto* session = static_cast<TerminalSession*>(user);
-    if (property == VTERM_PROP_ALTSCREEN) session->alternate_screen_ = value->boolean != 0;
-    if (property == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = value->boolean != 0;
-    return 1;
-  }
-
-  VTerm* vterm_;
-  VTermScreen* screen_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool reaped_ = false;
-  int wait_status_ = 0;
-  bool ended_output_ = false;
-  bool alternate_screen_ = false;
-  bool cursor_visible_ = true;
-  std::string held_back_;
+  pty::PtyTerminal terminal_;
   std::string output_;
   HangUpSignal hang_up_ = HangUpSignal::kDelivered;
-  bool answers_held_ = false;
-  std::optional<ScreenShot> alternate_screen_at_exit_;
 };
 
 // The processor time a process has used so far, in clock ticks.
-inline std::optional<long long> ProcessorTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
-  // Fields after the command name (which may hold spaces) start at "state",
-  // field 3; utime and stime are fields 14 and 15.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long long utime = 0;
-  long long stime = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number == 14) utime = std::stoll(field);
-    if (number == 15) stime = std::stoll(field);
-  }
-  return utime + stime;
-}
+using pty::ProcessorTicks;
 
 inline std::string ExitDescription(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));

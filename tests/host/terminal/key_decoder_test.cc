@@ -1,15 +1,13 @@
-// The key decoder and the input framer: byte streams as terminals send
-// them, and the keys they give. Keys without a character (arrows, function
-// and editing keys, Alt with a key, sequences nobody names) give 0; every
-// answer of the terminal gives nothing, however it is cut across reads.
+// The key decoder: byte streams as terminals send them, and the keys they
+// give. Keys without a character (arrows, function and editing keys, Alt
+// with a key, sequences nobody names) give 0; every answer of the terminal
+// gives nothing, however it is cut across reads.
 #include "host/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "host/terminal/input_framer.h"
 
 namespace corvan {
 namespace {
@@ -172,20 +170,6 @@ TEST(KeyDecoderTest, EightBitTerminals) {
     decoder.Expire(kSequencePatienceMs);
     EXPECT_EQ(decoder.TakeKeys(), c.keys);
   }
-}
-
-TEST(InputFramerTest, ReadsAnswersWhole) {
-  const std::vector<InputPiece> pieces =
-      FrameInput("\x1b[?63;1;4c\x1b[6;99999999999;8t\x1b_Gi=31;OK\x1b\\", true);
-  ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_EQ(pieces[0].kind, InputPiece::Kind::kSequence);
-  EXPECT_EQ(pieces[0].sequence.private_marker, '?');
-  EXPECT_EQ(pieces[0].sequence.parameters, (std::vector<int>{63, 1, 4}));
-  EXPECT_EQ(pieces[0].sequence.final_byte, 'c');
-  EXPECT_EQ(pieces[1].sequence.parameters, (std::vector<int>{6, kParameterLimit, 8}));
-  EXPECT_EQ(pieces[2].kind, InputPiece::Kind::kString);
-  EXPECT_EQ(pieces[2].introducer, '_');
-  EXPECT_EQ(pieces[2].text, "Gi=31;OK");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// PDF printouts: the pdf: target on real files (the documentation print and
-// the registration form read back page by page against what the capture
-// target takes, one file per job under its final name only, the not-ready
-// and failed-write rules), and the PDF writer's text layer, font and sheet.
+// The pdf: printer target on real files: the documentation print and the
+// registration form read back page by page against what the capture target
+// takes, one file per job under its final name only, the not-ready and
+// failed-write rules.
+#include "host/printer/pdf_printer.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -12,8 +14,6 @@
 #include "docs/print_jobs.h"
 #include "docs_run.h"
 #include "gtest/gtest.h"
-#include "host/printer/pdf_printer.h"
-#include "host/printer/pdf_writer.h"
 #include "pdf_text.h"
 #include "print/page_layout.h"
 #include "print/sheet_layout.h"
@@ -212,33 +212,5 @@ TEST(PdfPrinterTest, AnEndlessDocumentationFailsInsteadOfTakingAllMemory) {
   EXPECT_FALSE(printer.EndJob());
   EXPECT_TRUE(FolderNames("printouts").empty());
 }
-
-TEST(PdfWriterTest, Cp437CharactersComeBackAsUnicodeText) {
-  corvan::testing::TempFolder folder;
-  const std::vector<PrintedPage> pages = LayOutPages(
-      "\xc9\xcd\xcd\xcd\xbb\r\n\xba\xb0\xb1\xb2\xba\r\n\xc8\xcd\xcd\xcd\xbc\r\n"
-      "\x9c\xe1\xe6\x82 \xfb\xab\r\n",
-      66);
-  const SheetLayout sheet = LayOutSheet(kLetterWidthPt, kLetterHeightPt);
-  std::FILE* file = std::fopen("chars.pdf", "wb");
-  std::string error;
-  ASSERT_TRUE(WritePdfFile(file, pages, sheet, error)) << error;
-  std::fclose(file);
-  EXPECT_EQ(PdfGridPages("chars.pdf", sheet),
-            std::vector<std::string>{"╔═══╗\n║░▒▓║\n╚═══╝\n£ßµé √½\n"});
-}
-
-TEST(PdfWriterTest, ASinkThatFailsAndNoPagesAreReported) {
-  const SheetLayout sheet = LayOutSheet(kLetterWidthPt, kLetterHeightPt);
-  std::string error;
-  EXPECT_FALSE(WritePdf(
-      LayOutPages("text", 66), sheet, [](std::string_view) { return false; }, error));
-  EXPECT_EQ(error, "cannot write the PDF");
-  error.clear();
-  EXPECT_FALSE(WritePdf(
-      {}, sheet, [](std::string_view) { return true; }, error));
-  EXPECT_FALSE(error.empty());
-}
-
 }  // namespace
 }  // namespace corvan

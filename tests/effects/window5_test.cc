@@ -1,20 +1,20 @@
-// Frames and effects: the cell writer's run of cells, the double-line text
-// frames of the title and exit screens against pictures of the expected
-// screens, and the rectangle lists of the tunnel and the split boxes as
-// recorded from DrawRect.
+// The double-line text frames of the title and exit screens against
+// pictures of the expected screens, narrow and flat frames, and the
+// rectangle lists of the tunnel as recorded from DrawRect.
+#include "effects/window5.h"
+
 #include <string>
 #include <vector>
 
-#include "console/cell_writer.h"
 #include "console/console.h"
 #include "console/screen_text.h"
-#include "effects/split_box_animation.h"
-#include "effects/window5.h"
 #include "gtest/gtest.h"
-#include "host/testing/headless_host.h"
+#include "rect_bench.h"
 
 namespace corvan {
 namespace {
+
+using corvan::testing::Bench;
 
 constexpr char kTitleFrameCharacters[] = R"(
                                                                                 
@@ -127,54 +127,6 @@ constexpr char kExitFrameColours[] = R"(
 11111111111111111111111111111111111111111111111111111111111111111111111111111111
 ................................................................................
 )";
-
-// A console on a headless host whose DrawRect calls are recorded.
-struct Bench {
-  explicit Bench(int16_t mode = 0) : console(host) {
-    console.SetScreenMode(mode);
-    console.RecordRects(&rects);
-  }
-  HeadlessHost host;
-  Console console;
-  std::vector<RectCall> rects;
-};
-
-TEST(PutCellsTest, WritesARunOfCellsWithoutTouchingCursorOrColour) {
-  Bench bench;
-  bench.console.Locate(7, 9);
-  bench.console.SetColour(12);
-  bench.console.screen().ClearDamage();
-  const int16_t row = 2, col = 1, attribute = 0x0134, page = 0, no_wait = 0;
-  const std::string text = std::string(80, 'a') + "b";
-  PutCells(bench.console, text, row, col, attribute, page, no_wait);
-  const Screen& screen = bench.console.screen();
-  for (int column = 1; column <= 80; ++column) {
-    EXPECT_EQ(screen.At(2, column), (Cell{'a', 0x34})) << "column " << column;
-  }
-  EXPECT_EQ(screen.At(3, 1), (Cell{'b', 0x34})) << "the 81st cell goes on at the next row";
-  EXPECT_EQ(screen.At(3, 2), Cell{});
-  EXPECT_EQ(screen.cursor_row(), 7);
-  EXPECT_EQ(screen.cursor_column(), 9);
-  EXPECT_EQ(bench.console.colour(), 12);
-  EXPECT_TRUE(screen.RowDamaged(2) && screen.RowDamaged(3));
-}
-
-TEST(PutCellsTest, WritesNothingForAnEmptyTextAnotherPageOrBeyondThePage) {
-  Bench bench;
-  bench.console.screen().ClearDamage();
-  const int16_t one = 1, attribute = 0x1E, first_page = 0, second_page = 1;
-  PutCells(bench.console, "", one, one, attribute, first_page, one);
-  PutCells(bench.console, "hidden", one, one, attribute, second_page, one);
-  EXPECT_FALSE(bench.console.screen().Damaged());
-  EXPECT_EQ(ScreenCharacters(bench.console.screen()), ScreenCharacters(Screen()));
-
-  // A run past the last cell of the page keeps what fits and drops the rest.
-  const int16_t row = 25, col = 79;
-  PutCells(bench.console, "xyz", row, col, attribute, first_page, one);
-  EXPECT_EQ(bench.console.screen().At(25, 79), (Cell{'x', 0x1E}));
-  EXPECT_EQ(bench.console.screen().At(25, 80), (Cell{'y', 0x1E}));
-  EXPECT_EQ(bench.console.screen().At(1, 1), Cell{}) << "nothing wraps to the top";
-}
 
 // Draws the text frame of one caller and returns the attribute variable.
 int16_t DrawTextFrame(Bench& bench, int16_t top, int16_t left, int16_t bottom, int16_t right,
@@ -307,57 +259,6 @@ TEST(Window5TunnelTest, NothingForALimitOfZeroOrLessAndEveryCallStartsAfresh) {
   const std::vector<RectCall> first = Tunnel(190, 3, 1, bench);
   bench.rects.clear();
   EXPECT_EQ(Tunnel(190, 3, 1, bench), first);
-}
-
-TEST(SplitBoxAnimationTest, Draws54FramesWithAPauseAfterEach) {
-  Bench bench(9);
-  SplitBoxAnimation(bench.console);
-  const std::vector<RectCall>& rects = bench.rects;
-  ASSERT_EQ(rects.size(), 108u);
-  EXPECT_EQ(bench.host.pauses_ms(), std::vector<int>(54, kSplitBoxFramePause_ms));
-  for (size_t k = 0; k < 54; ++k) {
-    const int16_t d = static_cast<int16_t>(6 * k);
-    const int16_t colour = static_cast<int16_t>(9 + (k + 4) % 6);
-    EXPECT_EQ(rects[2 * k], (RectCall{d, d, static_cast<int16_t>(320 - d),
-                                      static_cast<int16_t>(329 - d), colour}))
-        << "left box of frame " << k;
-    EXPECT_EQ(rects[2 * k + 1],
-              (RectCall{static_cast<int16_t>(320 + d), d, static_cast<int16_t>(639 - d),
-                        static_cast<int16_t>(329 - d), colour}))
-        << "right box of frame " << k;
-  }
-  for (const RectCall& rect : rects) {
-    for (int16_t x : {rect.x1, rect.x2}) EXPECT_TRUE(x >= 0 && x <= 639) << x;
-    for (int16_t y : {rect.y1, rect.y2}) EXPECT_TRUE(y >= 0 && y <= 329) << y;
-  }
-}
-
-TEST(SplitBoxAnimationTest, Landmarks) {
-  Bench bench(9);
-  SplitBoxAnimation(bench.console);
-  struct Landmark {
-    size_t k;
-    RectCall left, right;
-  };
-  const Landmark landmarks[] = {
-      {0, {0, 0, 320, 329, 13}, {320, 0, 639, 329, 13}},
-      {1, {6, 6, 314, 323, 14}, {326, 6, 633, 323, 14}},
-      {26, {156, 156, 164, 173, 9}, {476, 156, 483, 173, 9}},
-      {27, {162, 162, 158, 167, 10}, {482, 162, 477, 167, 10}},
-      {28, {168, 168, 152, 161, 11}, {488, 168, 471, 161, 11}},
-      {53, {318, 318, 2, 11, 12}, {638, 318, 321, 11, 12}},
-  };
-  for (const Landmark& landmark : landmarks) {
-    EXPECT_EQ(bench.rects[2 * landmark.k], landmark.left) << "frame " << landmark.k;
-    EXPECT_EQ(bench.rects[2 * landmark.k + 1], landmark.right) << "frame " << landmark.k;
-  }
-  // Nothing is erased: the first frame's shared column stays under the rest.
-  EXPECT_EQ(bench.console.screen().Pixel(320, 0), 13);
-  // A second run draws the same frames again.
-  const std::vector<RectCall> first = bench.rects;
-  bench.rects.clear();
-  SplitBoxAnimation(bench.console);
-  EXPECT_EQ(bench.rects, first);
 }
 
 }  // namespace
