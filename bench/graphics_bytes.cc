@@ -7,6 +7,7 @@
 
 #include "host/graphics/kitty_image.h"
 #include "host/graphics/sixel_image.h"
+#include "host/graphics/sixel_tiles.h"
 #include "split_box_frames.h"
 
 // Sums the bytes of every frame sent by encode(shown or nullptr, frame).
@@ -29,9 +30,12 @@ int main() {
   }
   std::printf("split-box animation, %zu frames of 640x350\n", frames.size());
   std::printf("%-6s %14s %14s\n", "", "whole frames", "changes only");
-  std::printf("%-6s %14zu %14zu\n", "sixel",
-              AnimationBytes(frames, false, corvan::SixelUpdateSequence),
-              AnimationBytes(frames, true, corvan::SixelUpdateSequence));
+  // Sixel on an 80x25 terminal of 8x14 cells.
+  const auto sixel = [](const corvan::Frame* shown, const corvan::Frame& frame) {
+    return corvan::SixelTileSequence(shown, frame, 8, 14, 25);
+  };
+  std::printf("%-6s %14zu %14zu\n", "sixel", AnimationBytes(frames, false, sixel),
+              AnimationBytes(frames, true, sixel));
   std::printf("%-6s %14zu %14zu\n", "kitty",
               AnimationBytes(frames, false, corvan::KittyFrameSequence),
               AnimationBytes(frames, true, corvan::KittyFrameSequence));

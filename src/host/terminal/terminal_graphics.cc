@@ -12,9 +12,11 @@
 #include "console/cp437.h"
 #include "host/graphics/braille_art.h"
 #include "host/graphics/font_file.h"
+#include "host/graphics/frame_fit.h"
 #include "host/graphics/kitty_image.h"
 #include "host/graphics/png_snapshot.h"
 #include "host/graphics/sixel_image.h"
+#include "host/graphics/sixel_tiles.h"
 #include "host/terminal/terminal_host.h"
 
 namespace corvan {
@@ -107,8 +109,8 @@ void TerminalHost::SendImageBytes(const std::string& bytes) {
   std::fflush(stdout);
 }
 
-// Sends a frame sized to the terminal's cells as one sixel image: the
-// whole of it first, then only the pixels that changed.
+// Sends a frame fitted to the terminal's cells as sixel: the whole of it
+// first, then the changed cells as opaque tiles.
 void TerminalHost::SendSixelFrame(const Frame& frame) {
   int cell_width = probe_answer_.cell_width, cell_height = probe_answer_.cell_height;
   winsize size{};
@@ -121,10 +123,9 @@ void TerminalHost::SendSixelFrame(const Frame& frame) {
     cell_width = kDefaultCellWidth;
     cell_height = kDefaultCellHeight;
   }
-  const int width = kColumns * cell_width, height = kRows * cell_height;
-  Frame scaled =
-      width == frame.width && height == frame.height ? frame : ScaleFrame(frame, width, height);
-  SendImageBytes(SixelUpdateSequence(sent_frame_ ? &*sent_frame_ : nullptr, scaled));
+  Frame scaled = FitFrameToCells(frame, cell_width, cell_height);
+  SendImageBytes(SixelTileSequence(sent_frame_ ? &*sent_frame_ : nullptr, scaled, cell_width,
+                                   cell_height, LINES));
   sent_frame_ = std::move(scaled);
 }
 
