@@ -353,12 +353,14 @@ class KittyGraphicsTest : public ::testing::Test {
       _exit(127);
     }
     ASSERT_GT(pid_, 0);
-    // The probe asks kitty graphics first; the answer is kitty's.
+    // The probe asks kitty graphics first; the answer is that of a kitty
+    // recent enough for edits of the image.
     ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
       return out.find("\x1b[c") != std::string::npos;
     })) << output_;
     EXPECT_NE(output_.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
-    const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+    const std::string answer =
+        "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.38.0)\x1b\\\x1b[>1;4000;38c\x1b[?62;22c";
     ASSERT_EQ(write(master_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     output_.erase(0, output_.find("\x1b[c") + 3);
     ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
@@ -423,10 +425,12 @@ TEST_F(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   const size_t deleted_at = output.find(KittyDeleteSequence(), image_at);
   EXPECT_NE(deleted_at, std::string::npos);
-  // Between them only the notice " Please Wait " on row 24, as an edit.
+  // Between them only the notice " Please Wait " on row 24, as an edit in
+  // one escape sequence.
   const std::vector<KittyCommand> all = KittyCommands(output);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_TRUE(all[1].keys.starts_with("a=f,i=1,r=1,")) << all[1].keys;
+  EXPECT_EQ(all[1].keys.find("m=1"), std::string::npos) << all[1].keys;
   EXPECT_EQ(KeyValue(all[1].keys, "y") / 14, 23);
   EXPECT_TRUE(all[2].keys.starts_with("a=d,")) << all[2].keys;
 }

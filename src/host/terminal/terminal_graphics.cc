@@ -17,6 +17,7 @@
 #include "host/graphics/png_snapshot.h"
 #include "host/graphics/sixel_image.h"
 #include "host/graphics/sixel_tiles.h"
+#include "host/terminal/presentation.h"
 #include "host/terminal/terminal_host.h"
 
 namespace corvan {
@@ -32,16 +33,33 @@ constexpr int kDefaultCellHeight = 14;
 }  // namespace
 
 // Chooses kitty graphics, sixel or braille the first time the terminal
-// starts. The terminal is asked only when the run starts in a graphics
-// mode: a run that starts in text mode never leaves it.
+// starts: as the program that handed the terminal over chose, or afresh.
+// The terminal is asked only when the run starts in a graphics mode (a
+// run that starts in text mode never leaves it), outside the synchronized
+// update a switch left open; a choice made so is handed on.
 void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   if (graphics_chosen_) return;
   graphics_chosen_ = true;
-  graphics_kind_ = ChooseGraphics(std::getenv(kGraphicsVariable), std::getenv("TMUX"), [&] {
-    if (!graphics_at_start) return ProbeAnswer{};
-    probe_answer_ = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs);
-    return probe_answer_;
-  });
+  std::optional<Presentation> presentation = ParsePresentation(std::getenv(kPresentationVariable));
+  if (!presentation) {
+    bool probed = false;
+    presentation = ChoosePresentation(
+        std::getenv(kGraphicsVariable), ProcessTerminalEnvironment(),
+        [&] {
+          if (!graphics_at_start) return ProbeAnswer{};
+          probe_answer_ = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs,
+                                        end_synchronized_update_);
+          return probe_answer_;
+        },
+        probed);
+    if (!probed || graphics_at_start) {
+      setenv(kPresentationVariable, PresentationText(*presentation).c_str(), 1);
+    }
+  }
+  graphics_kind_ = presentation->kind;
+  kitty_edits_ = presentation->kitty_update == KittyUpdate::kOneChunkEdits;
+  probe_answer_.cell_width = presentation->cell_width;
+  probe_answer_.cell_height = presentation->cell_height;
 }
 
 // Draws a graphics-mode screen the chosen way, the cursor hidden. Images
@@ -69,7 +87,9 @@ void TerminalHost::DrawGraphics(Screen& screen) {
   const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
   const Frame frame = ComposeFrame(screen, *font);
   if (graphics_kind_ == GraphicsKind::kKitty) {
-    SendImageBytes(KittyFrameSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame));
+    SendImageBytes(
+        KittyFrameSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame,
+                           kitty_edits_ ? KittyUpdate::kOneChunkEdits : KittyUpdate::kWholeFrames));
     sent_frame_ = frame;
   } else {
     SendSixelFrame(frame);

@@ -110,6 +110,8 @@ class TerminalHost : public ConsoleHost, public TerminalHandover {
   std::deque<uint8_t> pending_;
   bool graphics_chosen_ = false;
   GraphicsKind graphics_kind_ = GraphicsKind::kBraille;
+  // Kitty graphics may edit the image shown (see presentation.h).
+  bool kitty_edits_ = false;
   ProbeAnswer probe_answer_;
   // What the terminal shows of a graphics mode: nothing, art or an image.
   bool graphics_shown_ = false;
