@@ -469,6 +469,16 @@ TEST_F(KittyGraphicsTest, TheImageStaysUpUntilTheMainModuleDrawsOverIt) {
   ASSERT_NE(deleted_at, std::string::npos);
   EXPECT_LT(deleted_at, shown_at);
   EXPECT_EQ(output_.find("\x1b[?1049l", image_at), std::string::npos) << "the screen was left";
+
+  // Back to the title screen: the front-end started by the switch shows
+  // kitty graphics again, as chosen at the session's start, without asking
+  // the terminal (which kitty would answer only after the update ends).
+  ASSERT_EQ(write(master_, "t", 1), 1);
+  ASSERT_TRUE(ReadUntil(master_, output_, [&](const std::string& out) {
+    return out.find("\x1b_Ga=T", shown_at) != std::string::npos;
+  })) << output_.substr(shown_at);
+  EXPECT_EQ(output_.find("\x1b_Gi=31", shown_at), std::string::npos) << "asked again";
+  EXPECT_EQ(output_.find("\x1b[c", shown_at), std::string::npos) << "asked again";
 }
 
 // A tmux server of its own with one 80x25 window running the program.

@@ -293,10 +293,16 @@ TEST_F(WildTerminalTest, ASmallTerminalIsToldItsSizeAndAskedOnceToGrow) {
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(130));
 
-  TerminalSession in_tmux(24, 80);
-  in_tmux.Start(folder_.path(), "xterm-256color", {"TMUX=/tmp/tmux-0/default,1,0"});
-  ASSERT_TRUE(ShowsText(in_tmux, "Ctrl+C"));
-  EXPECT_EQ(CountOf(in_tmux.output(), "\x1b[8;"), 0u) << "asked inside tmux";
+  // Inside tmux, and in Konsole (which reports the size asked for but
+  // keeps its window), the notice without a request.
+  for (const char* where : {"TMUX=/tmp/tmux-0/default,1,0", "KONSOLE_VERSION=221203"}) {
+    SCOPED_TRACE(where);
+    TerminalSession elsewhere(24, 80);
+    elsewhere.Start(folder_.path(), "xterm-256color", {where});
+    ASSERT_TRUE(ShowsText(elsewhere, "Ctrl+C"));
+    EXPECT_TRUE(Contains(elsewhere.Shot().Text(), "This terminal is 80x24."));
+    EXPECT_EQ(CountOf(elsewhere.output(), "\x1b[8;"), 0u) << "asked to grow";
+  }
 }
 
 }  // namespace

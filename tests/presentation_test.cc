@@ -117,5 +117,12 @@ TEST(PresentationTest, CrossesTheSwitchInTheEnvironment) {
   EXPECT_FALSE(ParsePresentation(nullptr).has_value());
 }
 
+TEST(PresentationTest, AsksToGrowOnlyWhereTheWindowGrows) {
+  EXPECT_TRUE(AsksToGrow({}));
+  EXPECT_TRUE(AsksToGrow({"", "", "vscode"}));
+  EXPECT_FALSE(AsksToGrow({"/tmp/tmux-0/default,1,0", "", ""}));
+  EXPECT_FALSE(AsksToGrow({"", "221203", ""}));
+}
+
 }  // namespace
 }  // namespace corvan

@@ -234,8 +234,9 @@ class TerminalSession {
       const std::string_view variable = *entry;
       const std::string_view name = variable.substr(0, variable.find('='));
       if (name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
-          name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-          name == "TMUX" || name.starts_with("LC_") || Overridden(name, extra_environment)) {
+          name == "CORVAN_PRESENTATION" || name == "TERM" || name == "LANG" || name == "LINES" ||
+          name == "COLUMNS" || name == "TMUX" || name.starts_with("LC_") ||
+          Overridden(name, extra_environment)) {
         continue;
       }
       environment.emplace_back(variable);
@@ -272,6 +273,10 @@ class TerminalSession {
     ASSERT_GT(pid_, 0) << "forkpty: " << std::strerror(errno);
     fcntl(master_, F_SETFD, FD_CLOEXEC);
   }
+
+  // Makes the emulator one without an alternate screen, as GNU screen is
+  // by default: the program's screen is drawn over the user's.
+  void WithoutAlternateScreen() { vterm_screen_enable_altscreen(screen_, 0); }
 
   // Keeps SIGHUP from the program about to start: ignored, as under nohup,
   // or blocked, as by a wrapper that keeps it.

@@ -49,6 +49,10 @@ TerminalEnvironment ProcessTerminalEnvironment() {
   return {Variable("TMUX"), Variable("KONSOLE_VERSION"), Variable("TERM_PROGRAM")};
 }
 
+bool AsksToGrow(const TerminalEnvironment& environment) {
+  return environment.tmux.empty() && environment.konsole_version.empty();
+}
+
 // Edits only for a kitty that names a version known to apply them.
 KittyUpdate ChooseKittyUpdate(const ProbeAnswer& answer, const TerminalEnvironment& environment) {
   if (!environment.konsole_version.empty()) return KittyUpdate::kWholeFrames;

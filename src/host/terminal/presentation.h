@@ -47,6 +47,12 @@ struct TerminalEnvironment {
 // The environment of this process.
 TerminalEnvironment ProcessTerminalEnvironment();
 
+// True when a terminal smaller than the screen is asked to grow: never
+// inside tmux (the pane is not a window), nor in Konsole, which takes the
+// request and reports the new size but keeps its window as it was, so
+// that the screen's first row would be out of sight and no notice shown.
+bool AsksToGrow(const TerminalEnvironment& environment);
+
 // How kitty graphics are best sent to the terminal that answered so.
 KittyUpdate ChooseKittyUpdate(const ProbeAnswer& answer, const TerminalEnvironment& environment);
 

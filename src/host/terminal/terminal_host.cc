@@ -27,6 +27,8 @@
 #include "host/graphics/kitty_image.h"
 #include "host/system/ending_signals.h"
 #include "host/terminal/narrow_glyph.h"
+#include "host/terminal/presentation.h"
+#include "host/terminal/screen_takeover.h"
 
 namespace corvan {
 namespace {
@@ -331,8 +333,12 @@ void TerminalHost::Start(Screen& screen) {
 // user's cursor) with its first update; that update goes nowhere here, so
 // the screen the user sees and the cursor saved stay as the program that
 // handed over left them until the first frame replaces the screen.
+// The cursor is wherever the last program left it, curses believes it
+// home: it is put there, so that the first update, which replaces every
+// cell, writes each row where it belongs.
 void TerminalHost::StartQuietly() {
   if (WithOutputDiscarded([] { refresh(); })) reset_prog_mode();
+  WriteBytes(CursorHomeBytes());
 }
 
 // Until its screen has once been left and resumed, curses writes out its
@@ -347,11 +353,11 @@ void TerminalHost::GatherUpdates() {
 }
 
 // Asks the terminal to grow to the screen's size (many terminals do, the
-// others ignore it); never inside tmux, and once a run at most.
+// others ignore it); not where it would lie (see AsksToGrow), and once a
+// run at most.
 void TerminalHost::AskToGrow() {
   static bool asked = false;
-  const char* tmux = std::getenv("TMUX");
-  if (asked || (tmux != nullptr && *tmux != '\0')) return;
+  if (asked || !AsksToGrow(ProcessTerminalEnvironment())) return;
   asked = true;
   char request[32];
   std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(LINES, kRows),
@@ -364,7 +370,10 @@ void TerminalHost::Shutdown() {
   if (!started_) return;
   started_ = false;
   g_active_host = nullptr;
+  // No image stays behind on a terminal without an alternate screen.
+  const bool images = graphics_shown_ && graphics_kind_ != GraphicsKind::kBraille;
   LeaveGraphics();
+  if (images) refresh();
   curs_set(1);
   endwin();
   std::fflush(stdout);
