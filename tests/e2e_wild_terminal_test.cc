@@ -115,6 +115,25 @@ TEST_F(WildTerminalTest, AnAnswerToTheStartUpQuestionComingLateIsNeverTyped) {
   EXPECT_TRUE(Contains(session.Shot().Text(), "Welcome to Corvane")) << session.Shot().Text();
 }
 
+// Alt with P (with Shift), ], _, ^ or X (with Shift) sends what begins a
+// control string; the key typed 0.3 s later is a key all the same: V, on
+// the welcome screen, opens the documentation.
+TEST_F(WildTerminalTest, AControlStringBegunFromTheKeyboardEatsNoLaterKey) {
+  testing::WriteFile((folder_.path() / "Corvan.Doc").string(), "The documentation.\r\n");
+  for (const SentKey& alt :
+       {SentKey{"Alt+Shift+P", "\x1bP"}, SentKey{"Alt+]", "\x1b]"}, SentKey{"Alt+_", "\x1b_"},
+        SentKey{"Alt+^", "\x1b^"}, SentKey{"Alt+Shift+X", "\x1bX"}}) {
+    SCOPED_TRACE(alt.name);
+    TerminalSession session(kFullRows, kFullColumns);
+    session.Start(folder_.path());
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.Type(alt.bytes);
+    EXPECT_EQ(session.PumpFor(milliseconds{300}), 0u) << "output after " << alt.name;
+    session.Type("v");
+    EXPECT_TRUE(ShowsText(session, "The documentation."));
+  }
+}
+
 // The terminal's window closes while no SIGHUP reaches the program: it
 // is ignored (nohup) or blocked by whoever started the program.
 TEST_F(WildTerminalTest, ATerminalClosedWithoutAHangUpSignalEndsTheRunAs129) {
