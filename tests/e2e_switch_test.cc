@@ -3,9 +3,10 @@
 // TERM): the front-end and the stand-in main module in a pseudo-terminal
 // read through libvterm. Each program taking the terminal over replaces
 // every cell of the screen handed to it, wherever the cursor was left, so
-// that no row of the previous screen stays and nothing scrolls; and where
-// the terminal has no alternate screen, nothing of the exit screen stays
-// after Q.
+// that no row of the previous screen stays and nothing scrolls; where the
+// terminal has no alternate screen, nothing of the exit screen stays after
+// Q; and the graphics presentation is asked for once a session, outside
+// the synchronized update a switch leaves open, and handed on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +100,45 @@ TEST_P(SwitchTest, EachScreenTakenOverReplacesEveryRowOfThePreviousOne) {
   // Whether the terminal went back to the user's screen or has none other,
   // nothing of the exit screen is left.
   EXPECT_FALSE(session.Shot().HasVisibleText()) << session.Shot().Text();
+}
+
+// A session begun in text mode has not asked the terminal how to show
+// graphics; the front-end started in mode 9 by a switch asks outside the
+// synchronized update the switch left open, and the choice it makes is
+// handed on: the next switch asks nothing.
+TEST(SwitchPresentationTest, AskedOutsideTheUpdateOnceThenHandedOn) {
+  testing::TempFolder folder;
+  testing::WriteControlFile(0);
+  std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder.path() / "CVMain.ovl");
+  TerminalSession session(kFullRows, kFullColumns);
+  session.Start(folder.path(), "xterm-256color",
+                {"CORVAN_HANDOFF=69,17:00:00,0", "CORVAN_GRAPHICS=auto"});
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  EXPECT_FALSE(Contains(session.output(), "\x1b_Gi=31")) << "asked in text mode";
+  session.Type("x");
+  ASSERT_TRUE(ShowsText(session, "Screen mode setting: 0"));
+  session.Type("m");
+  ASSERT_TRUE(ShowsText(session, "Screen mode setting: 9"));
+
+  const size_t first_switch = session.output().size();
+  session.Type("t");
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  const std::string after = session.output().substr(first_switch);
+  const size_t asked = after.find("\x1b_Gi=31");
+  ASSERT_NE(asked, std::string::npos) << "not asked";
+  const size_t update_ended = after.rfind("\x1b[?2026l", asked);
+  ASSERT_NE(update_ended, std::string::npos) << "asked inside the update";
+  EXPECT_EQ(after.find("\x1b[?2026h", update_ended), after.find("\x1b[?2026h", asked))
+      << "the update opened again before the question";
+
+  session.Type("x");
+  ASSERT_TRUE(ShowsText(session, "Main Module (stand-in)"));
+  const size_t second_switch = session.output().size();
+  session.Type("t");
+  ASSERT_TRUE(ShowsText(session, "Press any Key to Begin"));
+  EXPECT_FALSE(Contains(session.output().substr(second_switch), "\x1b_Gi=31")) << "asked again";
+  // Braille art, as the terminal (libvterm) named neither kitty nor sixel.
+  EXPECT_EQ(session.Shot().Char(0, 0), U'\u28FF') << session.Shot().Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
