@@ -484,13 +484,37 @@ TEST_F(KittyGraphicsTest, TheImageStaysUpUntilTheMainModuleDrawsOverIt) {
 // A tmux server of its own with one 80x25 window running the program.
 class TmuxSession {
  public:
-  TmuxSession(const std::string& folder, const std::string& handoff)
+  TmuxSession(const std::string& folder, const std::string& handoff,
+              const std::string& term = "screen")
       : socket_("corvan-test-" + std::to_string(getpid())) {
-    RunToEnd({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-              "-c", folder, "-e", handoff, "-e", "CORVAN_GRAPHICS=auto", CORVAN_BINARY},
+    RunToEnd({"tmux",
+              "-L",
+              socket_,
+              "-f",
+              "/dev/null",
+              "new-session",
+              "-d",
+              "-x",
+              "80",
+              "-y",
+              "25",
+              "-c",
+              folder,
+              "-e",
+              handoff,
+              "-e",
+              "CORVAN_GRAPHICS=auto",
+              "-e",
+              "TERM=" + term,
+              CORVAN_BINARY},
              "tmux.log");
   }
   ~TmuxSession() { RunToEnd({"tmux", "-L", socket_, "kill-server"}, "tmux-end.log"); }
+
+  // Types keys into the pane.
+  void SendKeys(const std::string& keys) {
+    RunToEnd({"tmux", "-L", socket_, "send-keys", "-t", "0", keys}, "tmux-keys.log");
+  }
 
   // The 25 rows the pane shows, once row has come to hold text and two
   // captures in a row agree (the program draws row by row, so the text can
@@ -534,6 +558,26 @@ TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
   EXPECT_EQ((*rows)[0], Repeat("\u28FF", 80));
   EXPECT_EQ((*rows)[13], full + "     Press any Key to Begin     " + full);
   EXPECT_EQ((*rows)[23], Repeat("\u283F", 80));  // the tunnel ends at y 329
+}
+
+// In tmux with its own terminal type (no background-colour erase), the
+// screen each program takes over at a switch is wholly replaced: the main
+// module's heading stands on its row 2, nothing of the exit screen above.
+TEST(TmuxBrailleTest, TheScreenTakenOverAtASwitchIsWhollyReplaced) {
+  testing::TempFolder folder;
+  testing::WriteControlFile(9);
+  std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder.path() / "CVMain.ovl");
+  TmuxSession tmux(folder.path().string(), kToExit, "tmux-256color");
+  ASSERT_TRUE(tmux.RowsOnceRowHolds(23, "Time spent in CV-MBY").has_value())
+      << testing::ReadWholeFile("pane.txt");
+  tmux.SendKeys("b");
+  const auto rows = tmux.RowsOnceRowHolds(2, "Main Module (stand-in)");
+  ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");
+  EXPECT_EQ((*rows)[0].find_first_not_of(' '), std::string::npos) << (*rows)[0];
+  tmux.SendKeys("x");
+  const auto back = tmux.RowsOnceRowHolds(1, " Bye for Now ! ");
+  ASSERT_TRUE(back.has_value()) << testing::ReadWholeFile("pane.txt");
+  for (const std::string& row : *back) EXPECT_EQ(row.find("Main Module"), std::string::npos);
 }
 
 TEST(TmuxBrailleTest, TheExitScreenShowsItsEffectWithTheTimeReport) {
