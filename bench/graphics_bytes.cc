@@ -1,12 +1,14 @@
 // The bytes a terminal is sent for the split-box animation (the exit
 // screen's longest run of frames): each frame whole, and each frame as its
-// changes, in sixel and in kitty graphics.
+// changes, in sixel (opaque tiles) and in kitty graphics (whole frames,
+// and one-chunk edits where the terminal applies them).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/graphics/kitty_image.h"
 #include "host/graphics/sixel_image.h"
+#include "host/graphics/sixel_tiles.h"
 #include "split_box_frames.h"
 
 // Sums the bytes of every frame sent by encode(shown or nullptr, frame).
@@ -28,12 +30,24 @@ int main() {
     return 1;
   }
   std::printf("split-box animation, %zu frames of 640x350\n", frames.size());
-  std::printf("%-6s %14s %14s\n", "", "whole frames", "changes only");
-  std::printf("%-6s %14zu %14zu\n", "sixel",
-              AnimationBytes(frames, false, corvan::SixelUpdateSequence),
-              AnimationBytes(frames, true, corvan::SixelUpdateSequence));
-  std::printf("%-6s %14zu %14zu\n", "kitty",
-              AnimationBytes(frames, false, corvan::KittyFrameSequence),
-              AnimationBytes(frames, true, corvan::KittyFrameSequence));
+  std::printf("%-13s %14s %14s\n", "", "whole frames", "changes only");
+  // Sixel on an 80x25 terminal of 8x14 cells.
+  const auto sixel = [](const corvan::Frame* shown, const corvan::Frame& frame) {
+    return corvan::SixelTileSequence(shown, frame, 8, 14, 25);
+  };
+  std::printf("%-13s %14zu %14zu\n", "sixel", AnimationBytes(frames, false, sixel),
+              AnimationBytes(frames, true, sixel));
+  // Kitty where edits are not applied reliably (a changed frame goes
+  // whole), and where they are (one-chunk edits).
+  const auto kitty_whole = [](const corvan::Frame* shown, const corvan::Frame& frame) {
+    return corvan::KittyFrameSequence(shown, frame, corvan::KittyUpdate::kWholeFrames);
+  };
+  const auto kitty_edits = [](const corvan::Frame* shown, const corvan::Frame& frame) {
+    return corvan::KittyFrameSequence(shown, frame, corvan::KittyUpdate::kOneChunkEdits);
+  };
+  std::printf("%-13s %14zu %14zu\n", "kitty", AnimationBytes(frames, false, kitty_whole),
+              AnimationBytes(frames, true, kitty_whole));
+  std::printf("%-13s %14zu %14zu\n", "kitty, edits", AnimationBytes(frames, false, kitty_edits),
+              AnimationBytes(frames, true, kitty_edits));
   return 0;
 }

@@ -181,13 +181,18 @@ class TerminalSession {
     settings.insert(settings.end(), extra_environment.begin(), extra_environment.end());
     const auto inherited_only = [](std::string_view name) {
       return name == kHandOffVariable || name == "CORVAN_LAUNCHER" || name == "CORVAN_SWITCHING" ||
-             name == "TERM" || name == "LANG" || name == "LINES" || name == "COLUMNS" ||
-             name == "TMUX" || name.starts_with("LC_") || IsPrinterChoice(name);
+             name == "CORVAN_PRESENTATION" || name == "TERM" || name == "LANG" || name == "LINES" ||
+             name == "COLUMNS" || name == "TMUX" || name.starts_with("LC_") ||
+             IsPrinterChoice(name);
     };
     const pty::Launch launch{
         {binary}, folder.string(), pty::EnvironmentWith(inherited_only, settings), hang_up_};
     ASSERT_TRUE(terminal_.Start(launch)) << "forkpty: " << std::strerror(errno);
   }
+
+  // Makes the emulator one without an alternate screen, as GNU screen is
+  // by default: the program's screen is drawn over the user's.
+  void WithoutAlternateScreen() { terminal_.WithoutAlternateScreen(); }
 
   // Keeps SIGHUP from the program about to start: ignored, as under nohup,
   // or blocked, as by a wrapper that keeps it.

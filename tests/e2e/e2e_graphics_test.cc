@@ -353,12 +353,14 @@ class KittyGraphicsTest : public ::testing::Test {
       _exit(127);
     }
     ASSERT_GT(pid_, 0);
-    // The probe asks kitty graphics first; the answer is kitty's.
+    // The probe asks kitty graphics first; the answer is that of a kitty
+    // recent enough for edits of the image.
     ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
       return out.find("\x1b[c") != std::string::npos;
     })) << output_;
     EXPECT_NE(output_.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"), std::string::npos);
-    const std::string answer = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+    const std::string answer =
+        "\x1b_Gi=31;OK\x1b\\\x1bP>|kitty(0.38.0)\x1b\\\x1b[>1;4000;38c\x1b[?62;22c";
     ASSERT_EQ(write(master_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     output_.erase(0, output_.find("\x1b[c") + 3);
     ASSERT_TRUE(ReadUntil(master_, output_, [](const std::string& out) {
@@ -423,10 +425,12 @@ TEST_F(KittyGraphicsTest, TheTitleScreenIsOneImageDeletedAtTheEnd) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   const size_t deleted_at = output.find(KittyDeleteSequence(), image_at);
   EXPECT_NE(deleted_at, std::string::npos);
-  // Between them only the notice " Please Wait " on row 24, as an edit.
+  // Between them only the notice " Please Wait " on row 24, as an edit in
+  // one escape sequence.
   const std::vector<KittyCommand> all = KittyCommands(output);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_TRUE(all[1].keys.starts_with("a=f,i=1,r=1,")) << all[1].keys;
+  EXPECT_EQ(all[1].keys.find("m=1"), std::string::npos) << all[1].keys;
   EXPECT_EQ(KeyValue(all[1].keys, "y") / 14, 23);
   EXPECT_TRUE(all[2].keys.starts_with("a=d,")) << all[2].keys;
 }
@@ -465,18 +469,52 @@ TEST_F(KittyGraphicsTest, TheImageStaysUpUntilTheMainModuleDrawsOverIt) {
   ASSERT_NE(deleted_at, std::string::npos);
   EXPECT_LT(deleted_at, shown_at);
   EXPECT_EQ(output_.find("\x1b[?1049l", image_at), std::string::npos) << "the screen was left";
+
+  // Back to the title screen: the front-end started by the switch shows
+  // kitty graphics again, as chosen at the session's start, without asking
+  // the terminal (which kitty would answer only after the update ends).
+  ASSERT_EQ(write(master_, "t", 1), 1);
+  ASSERT_TRUE(ReadUntil(master_, output_, [&](const std::string& out) {
+    return out.find("\x1b_Ga=T", shown_at) != std::string::npos;
+  })) << output_.substr(shown_at);
+  EXPECT_EQ(output_.find("\x1b_Gi=31", shown_at), std::string::npos) << "asked again";
+  EXPECT_EQ(output_.find("\x1b[c", shown_at), std::string::npos) << "asked again";
 }
 
 // A tmux server of its own with one 80x25 window running the program.
 class TmuxSession {
  public:
-  TmuxSession(const std::string& folder, const std::string& handoff)
+  TmuxSession(const std::string& folder, const std::string& handoff,
+              const std::string& term = "screen")
       : socket_("corvan-test-" + std::to_string(getpid())) {
-    RunToEnd({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-              "-c", folder, "-e", handoff, "-e", "CORVAN_GRAPHICS=auto", CORVAN_BINARY},
+    RunToEnd({"tmux",
+              "-L",
+              socket_,
+              "-f",
+              "/dev/null",
+              "new-session",
+              "-d",
+              "-x",
+              "80",
+              "-y",
+              "25",
+              "-c",
+              folder,
+              "-e",
+              handoff,
+              "-e",
+              "CORVAN_GRAPHICS=auto",
+              "-e",
+              "TERM=" + term,
+              CORVAN_BINARY},
              "tmux.log");
   }
   ~TmuxSession() { RunToEnd({"tmux", "-L", socket_, "kill-server"}, "tmux-end.log"); }
+
+  // Types keys into the pane.
+  void SendKeys(const std::string& keys) {
+    RunToEnd({"tmux", "-L", socket_, "send-keys", "-t", "0", keys}, "tmux-keys.log");
+  }
 
   // The 25 rows the pane shows, once row has come to hold text and two
   // captures in a row agree (the program draws row by row, so the text can
@@ -520,6 +558,26 @@ TEST(TmuxBrailleTest, TheTitleScreenIsBrailleArtWithItsTextInPlace) {
   EXPECT_EQ((*rows)[0], Repeat("\u28FF", 80));
   EXPECT_EQ((*rows)[13], full + "     Press any Key to Begin     " + full);
   EXPECT_EQ((*rows)[23], Repeat("\u283F", 80));  // the tunnel ends at y 329
+}
+
+// In tmux with its own terminal type (no background-colour erase), the
+// screen each program takes over at a switch is wholly replaced: the main
+// module's heading stands on its row 2, nothing of the exit screen above.
+TEST(TmuxBrailleTest, TheScreenTakenOverAtASwitchIsWhollyReplaced) {
+  testing::TempFolder folder;
+  testing::WriteControlFile(9);
+  std::filesystem::copy_file(CORVAN_MAIN_MODULE, folder.path() / "CVMain.ovl");
+  TmuxSession tmux(folder.path().string(), kToExit, "tmux-256color");
+  ASSERT_TRUE(tmux.RowsOnceRowHolds(23, "Time spent in CV-MBY").has_value())
+      << testing::ReadWholeFile("pane.txt");
+  tmux.SendKeys("b");
+  const auto rows = tmux.RowsOnceRowHolds(2, "Main Module (stand-in)");
+  ASSERT_TRUE(rows.has_value()) << testing::ReadWholeFile("pane.txt");
+  EXPECT_EQ((*rows)[0].find_first_not_of(' '), std::string::npos) << (*rows)[0];
+  tmux.SendKeys("x");
+  const auto back = tmux.RowsOnceRowHolds(1, " Bye for Now ! ");
+  ASSERT_TRUE(back.has_value()) << testing::ReadWholeFile("pane.txt");
+  for (const std::string& row : *back) EXPECT_EQ(row.find("Main Module"), std::string::npos);
 }
 
 TEST(TmuxBrailleTest, TheExitScreenShowsItsEffectWithTheTimeReport) {

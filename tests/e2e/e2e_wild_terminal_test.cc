@@ -115,6 +115,25 @@ TEST_F(WildTerminalTest, AnAnswerToTheStartUpQuestionComingLateIsNeverTyped) {
   EXPECT_TRUE(Contains(session.Shot().Text(), "Welcome to Corvane")) << session.Shot().Text();
 }
 
+// Alt with P (with Shift), ], _, ^ or X (with Shift) sends what begins a
+// control string; the key typed 0.3 s later is a key all the same: V, on
+// the welcome screen, opens the documentation.
+TEST_F(WildTerminalTest, AControlStringBegunFromTheKeyboardEatsNoLaterKey) {
+  testing::WriteFile((folder_.path() / "Corvan.Doc").string(), "The documentation.\r\n");
+  for (const SentKey& alt :
+       {SentKey{"Alt+Shift+P", "\x1bP"}, SentKey{"Alt+]", "\x1b]"}, SentKey{"Alt+_", "\x1b_"},
+        SentKey{"Alt+^", "\x1b^"}, SentKey{"Alt+Shift+X", "\x1bX"}}) {
+    SCOPED_TRACE(alt.name);
+    TerminalSession session(kFullRows, kFullColumns);
+    session.Start(folder_.path());
+    ASSERT_TRUE(ShowsText(session, "Welcome to Corvane - Marrowby"));
+    session.Type(alt.bytes);
+    EXPECT_EQ(session.PumpFor(milliseconds{300}), 0u) << "output after " << alt.name;
+    session.Type("v");
+    EXPECT_TRUE(ShowsText(session, "The documentation."));
+  }
+}
+
 // The terminal's window closes while no SIGHUP reaches the program: it
 // is ignored (nohup) or blocked by whoever started the program.
 TEST_F(WildTerminalTest, ATerminalClosedWithoutAHangUpSignalEndsTheRunAs129) {
@@ -293,10 +312,16 @@ TEST_F(WildTerminalTest, ASmallTerminalIsToldItsSizeAndAskedOnceToGrow) {
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(ExitDescription(session.wait_status()), ExitWith(130));
 
-  TerminalSession in_tmux(24, 80);
-  in_tmux.Start(folder_.path(), "xterm-256color", {"TMUX=/tmp/tmux-0/default,1,0"});
-  ASSERT_TRUE(ShowsText(in_tmux, "Ctrl+C"));
-  EXPECT_EQ(CountOf(in_tmux.output(), "\x1b[8;"), 0u) << "asked inside tmux";
+  // Inside tmux, and in Konsole (which reports the size asked for but
+  // keeps its window), the notice without a request.
+  for (const char* where : {"TMUX=/tmp/tmux-0/default,1,0", "KONSOLE_VERSION=221203"}) {
+    SCOPED_TRACE(where);
+    TerminalSession elsewhere(24, 80);
+    elsewhere.Start(folder_.path(), "xterm-256color", {where});
+    ASSERT_TRUE(ShowsText(elsewhere, "Ctrl+C"));
+    EXPECT_TRUE(Contains(elsewhere.Shot().Text(), "This terminal is 80x24."));
+    EXPECT_EQ(CountOf(elsewhere.output(), "\x1b[8;"), 0u) << "asked to grow";
+  }
 }
 
 }  // namespace

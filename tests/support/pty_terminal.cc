@@ -310,6 +310,9 @@ bool PtyTerminal::Resize(int rows, int columns) {
   return true;
 }
 
+// libvterm keeps one screen for both.
+void PtyTerminal::WithoutAlternateScreen() { vterm_screen_enable_altscreen(screen_, 0); }
+
 // The program sees a hang-up; no more output can come.
 void PtyTerminal::CloseTerminal() {
   close(master_);

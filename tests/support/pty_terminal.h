@@ -116,6 +116,9 @@ class PtyTerminal {
   bool Resize(int rows, int columns);
   // While held, the emulator's answers are dropped, as if still on their way.
   void HoldAnswers(bool held) { answers_held_ = held; }
+  // Makes the emulator one without an alternate screen, as GNU screen is
+  // by default: the program's screen is drawn over the user's.
+  void WithoutAlternateScreen();
   // Closes the master side: the terminal window goes away.
   void CloseTerminal();
 

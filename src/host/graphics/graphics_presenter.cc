@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "host/graphics/font_file.h"
+#include "host/graphics/frame_fit.h"
 #include "host/graphics/kitty_image.h"
 #include "host/graphics/png_snapshot.h"
 #include "host/graphics/sixel_image.h"
+#include "host/graphics/sixel_tiles.h"
 
 namespace corvan {
 namespace {
@@ -33,8 +35,10 @@ bool SaneCellSize(int width, int height) {
 }
 
 // Keeps the presentation and the reported cell.
-void GraphicsPresenter::Use(GraphicsKind kind, int cell_width, int cell_height) {
+void GraphicsPresenter::Use(GraphicsKind kind, KittyUpdate kitty_update, int cell_width,
+                            int cell_height) {
   kind_ = kind;
+  kitty_update_ = kitty_update;
   cell_width_ = cell_width;
   cell_height_ = cell_height;
 }
@@ -50,33 +54,36 @@ bool GraphicsPresenter::ShowsImages() {
   return usable;
 }
 
-// Kitty images are stretched by the terminal; sixel images are sized to
-// the terminal's cells here: the cell the terminal reports now, else the
-// one it answered at start, else 8x14.
+// Kitty images are stretched by the terminal; sixel images are fitted to
+// the terminal's cells here (the cell the terminal reports now, else the
+// one it answered at start, else 8x14), and no tile reaches its last row.
 std::string GraphicsPresenter::ImageBytes(const Screen& screen, int fd) {
   const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
   if (font == nullptr) return {};
   Frame frame = ComposeFrame(screen, *font);
   std::string bytes;
   if (kind_ == GraphicsKind::kKitty) {
-    bytes = KittyFrameSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame);
+    bytes = KittyFrameSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame, kitty_update_);
     sent_frame_ = std::move(frame);
     return bytes;
   }
   int cell_width = cell_width_, cell_height = cell_height_;
+  int terminal_rows = kRows;
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
-      SaneCellSize(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row)) {
-    cell_width = size.ws_xpixel / size.ws_col;
-    cell_height = size.ws_ypixel / size.ws_row;
+  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    terminal_rows = size.ws_row;
+    if (SaneCellSize(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row)) {
+      cell_width = size.ws_xpixel / size.ws_col;
+      cell_height = size.ws_ypixel / size.ws_row;
+    }
   }
   if (!SaneCellSize(cell_width, cell_height)) {
     cell_width = kDefaultCellWidth;
     cell_height = kDefaultCellHeight;
   }
-  const int width = kColumns * cell_width, height = kRows * cell_height;
-  if (width != frame.width || height != frame.height) frame = ScaleFrame(frame, width, height);
-  bytes = SixelUpdateSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame);
+  frame = FitFrameToCells(frame, cell_width, cell_height);
+  bytes = SixelTileSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame, cell_width, cell_height,
+                            terminal_rows);
   sent_frame_ = std::move(frame);
   return bytes;
 }

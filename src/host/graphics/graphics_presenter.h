@@ -12,6 +12,7 @@
 
 #include "console/frame.h"
 #include "console/screen.h"
+#include "host/graphics/kitty_image.h"
 
 namespace corvan {
 
@@ -23,9 +24,10 @@ bool SaneCellSize(int width, int height);
 
 class GraphicsPresenter {
  public:
-  // Takes the presentation chosen for the run, and the character cell the
-  // terminal reported (0 when it did not).
-  void Use(GraphicsKind kind, int cell_width, int cell_height);
+  // Takes the presentation chosen for the run, how kitty images are
+  // updated, and the character cell the terminal reported (0 when it did
+  // not).
+  void Use(GraphicsKind kind, KittyUpdate kitty_update, int cell_width, int cell_height);
   GraphicsKind kind() const { return kind_; }
 
   // True when the screen's frame goes out as an image; falls back to
@@ -37,7 +39,9 @@ class GraphicsPresenter {
   void MarkShown() { shown_ = true; }
 
   // The bytes that show the screen's frame as an image: the whole frame
-  // first, then what changed. The terminal's size is read from fd.
+  // first, then what changed (kitty: whole frames, or one-chunk edits where
+  // the terminal applies them; sixel: opaque tiles of the changed cells).
+  // The terminal's size is read from fd.
   std::string ImageBytes(const Screen& screen, int fd);
   // The bytes that take the graphics away (a kitty image would stay over
   // text); the next frame is sent whole.
@@ -52,6 +56,7 @@ class GraphicsPresenter {
 
  private:
   GraphicsKind kind_ = GraphicsKind::kBraille;
+  KittyUpdate kitty_update_ = KittyUpdate::kWholeFrames;
   int cell_width_ = 0;
   int cell_height_ = 0;
   bool shown_ = false;

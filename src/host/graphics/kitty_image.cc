@@ -7,8 +7,6 @@
 namespace corvan {
 namespace {
 
-// The protocol's largest chunk of base64 payload per command.
-constexpr size_t kChunkBytes = 4096;
 constexpr std::string_view kBase64Digits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -19,7 +17,7 @@ std::string Command(const std::string& keys, std::string_view png) {
   std::string bytes;
   size_t at = 0;
   do {
-    const std::string_view chunk = std::string_view(payload).substr(at, kChunkBytes);
+    const std::string_view chunk = std::string_view(payload).substr(at, kKittyChunkBytes);
     at += chunk.size();
     bytes += "\x1b_G";
     bytes += at == chunk.size() ? keys + "," : std::string();
@@ -41,16 +39,20 @@ std::string AtTopLeft(const std::string& commands) {
 
 }  // namespace
 
-// Sends the changed rectangle as an edit of the image's pixels when its
-// picture is smaller than the whole frame's, else the whole frame.
-std::string KittyFrameSequence(const Frame* shown, const Frame& next) {
+// Sends the changed rectangle as an edit of the image's pixels when edits
+// are wanted, its picture fits one chunk and is smaller than the whole
+// frame's; else the whole frame.
+std::string KittyFrameSequence(const Frame* shown, const Frame& next, KittyUpdate update) {
   const std::string id = std::to_string(kKittyImageId);
   const std::string whole = EncodePng(next);
   if (shown != nullptr && shown->width == next.width && shown->height == next.height) {
     const std::optional<PixelRect> changed = ChangedRect(*shown, next);
     if (!changed) return {};
-    const std::string part = EncodePng(CropFrame(next, *changed));
-    if (part.size() < whole.size()) {
+    const std::string part = update == KittyUpdate::kOneChunkEdits
+                                 ? EncodePng(CropFrame(next, *changed))
+                                 : std::string();
+    const size_t part_base64 = (part.size() + 2) / 3 * 4;
+    if (!part.empty() && part_base64 <= kKittyChunkBytes && part.size() < whole.size()) {
       return Command("a=f,i=" + id + ",r=1,x=" + std::to_string(changed->x) +
                          ",y=" + std::to_string(changed->y) + ",f=100,q=2",
                      part);

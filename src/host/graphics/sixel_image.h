@@ -1,8 +1,7 @@
 // Sixel images of composed frames: the frame in the PC palette as one DCS
 // sixel sequence (libsixel, in the sixel module, loaded when first
-// needed); the changes from one frame to the next as an image whose
-// unchanged pixels are transparent, so that the terminal keeps what it
-// shows there; and a sequence read back again.
+// needed), shown at the terminal's top-left corner, and a sequence read
+// back again. Changes go as opaque tiles (sixel_tiles.h).
 #pragma once
 
 #include <optional>
@@ -21,21 +20,9 @@ bool SixelEncoderAvailable();
 // palette.
 std::string EncodeSixel(const Frame& frame);
 
-// The pixels of next that differ from shown (a frame of the same size) as
-// one sixel sequence from the top-left corner to the last changed pixel;
-// the others are left transparent (no colour register paints them), which
-// the image's header tells the terminal. Empty when nothing changed.
-std::string EncodeSixelChanges(const Frame& shown, const Frame& next);
-
 // The bytes that show a sixel image at the terminal's top-left corner,
 // with sixel scrolling turned off while it is drawn and the cursor kept.
 std::string SixelAtTopLeft(std::string_view sixel);
-
-// The bytes that bring the terminal from showing shown (nullptr: nothing,
-// or a frame of another size) to showing next, both at the terminal's
-// size: the whole frame, or only its changed pixels; empty when nothing
-// changed.
-std::string SixelUpdateSequence(const Frame* shown, const Frame& next);
 
 // The whole frame shown at the top-left corner, scaled to fill 80x25
 // cells of cell_width x cell_height pixels.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/terminal/answer_forms.h"
+
 namespace corvan {
 namespace {
 
@@ -48,39 +50,6 @@ int ContinuationBytes(uint8_t byte) {
   return 0;
 }
 
-// True for the sequences a terminal sends of its own accord or as an
-// answer: they never come from a key.
-bool IsAnswer(const ControlSequence& sequence) {
-  const std::vector<int>& numbers = sequence.parameters;
-  const char marker = sequence.private_marker;
-  switch (sequence.final_byte) {
-    case 'c':  // device attributes (primary, secondary, tertiary)
-      return marker == '?' || marker == '>' || marker == '=';
-    case 't':  // window and cell size reports
-      return true;
-    case 'R': {  // cursor position, unless it is F3 with a modifier
-      if (marker == '?') return true;
-      const bool modified_f3 =
-          numbers.size() == 2 && numbers[0] == 1 && numbers[1] >= 2 && numbers[1] <= 16;
-      return numbers.size() >= 2 && !modified_f3;
-    }
-    case 'n':  // status reports
-      return true;
-    case 'y':  // mode reports
-      return sequence.intermediates.find('$') != std::string::npos;
-    case 'u':  // the keyboard protocol flags
-      return marker == '?';
-    case 'I':  // focus in and out
-    case 'O':
-      return marker == 0 && numbers.empty();
-    case 'M':  // mouse reports
-    case 'm':
-      return marker == '<';
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // Splits on ';' and ':'; numbers are cut at kParameterLimit.
@@ -115,11 +84,13 @@ void InputFramer::Expire(int64_t now_ms) {
   if (wait == 0) GiveUp();
 }
 
-// An Esc waits the Esc delay; anything longer begun waits the patience.
+// An Esc, and a string's introducer until its head shows an answer, wait
+// the Esc delay; anything longer begun waits the patience.
 int InputFramer::WaitMs(int64_t now_ms) const {
   if (state_ == State::kGround) return -1;
-  const bool escape =
-      state_ == State::kEscape || state_ == State::kEscapeEscape || state_ == State::kStringEscape;
+  const bool escape = state_ == State::kEscape || state_ == State::kEscapeEscape ||
+                      state_ == State::kStringEscape ||
+                      (state_ == State::kString && !string_answer_);
   const int64_t limit = escape ? esc_delay_ms_ : patience_ms_;
   return static_cast<int>(std::clamp<int64_t>(limit - (now_ms - last_byte_ms_), 0, limit));
 }
@@ -257,24 +228,58 @@ void InputFramer::FeedSequence(uint8_t byte) {
 
 // A byte of a control string's text.
 void InputFramer::FeedString(uint8_t byte) {
-  pending_.clear();  // the text has begun: no longer an Alt key
-  if (byte == kBel || (!utf8_ && byte == kSt8)) {
+  if (!string_answer_) {
+    FeedStringHead(byte);
+  } else if (byte == kBel || (!utf8_ && byte == kSt8)) {
     FinishString();
   } else if (byte == kEsc) {
     state_ = State::kStringEscape;
   } else if (byte == kCan || byte == kSub) {
-    Reset();  // the string is cancelled
+    Reset();                 // the string is cancelled
+  } else if (byte < 0x20) {  // a key no answer holds: the answer ends unfinished
+    Reset();
+    Feed(byte);
   } else if (string_text_.size() < kStringTextLimit) {
     string_text_.push_back(static_cast<char>(byte));
   }
 }
 
-// A string's introducer has come; until its text begins, the Esc and the
-// letter may still be Alt with that letter.
+// Keeps the head until it shows an answer (its text from then on) or keys.
+void InputFramer::FeedStringHead(uint8_t byte) {
+  string_head_.push_back(static_cast<char>(byte));
+  switch (ReadStringHead(string_introducer_, string_head_)) {
+    case StringHead::kAnswer:
+      string_answer_ = true;
+      pending_.clear();  // no longer an Alt key
+      string_text_ = std::move(string_head_);
+      string_head_.clear();
+      break;
+    case StringHead::kUndecided:
+      break;
+    case StringHead::kTyped:
+      ReplayAsKeys();
+      break;
+  }
+}
+
+// The Alt key (an 8-bit introducer is no key), then the head's bytes from
+// the ground state.
+void InputFramer::ReplayAsKeys() {
+  std::string alt = std::move(pending_);
+  const std::string head = std::move(string_head_);
+  Reset();
+  if (!alt.empty()) EmitKey(std::move(alt));
+  for (char byte : head) Feed(static_cast<uint8_t>(byte));
+}
+
+// A string's introducer has come; until its head shows an answer, the Esc
+// and the letter may still be Alt with that letter.
 void InputFramer::BeginString(char introducer) {
   if (!pending_.empty()) pending_.push_back(introducer);
   string_introducer_ = introducer;
   string_text_.clear();
+  string_answer_ = false;
+  string_head_.clear();
   state_ = State::kString;
 }
 
@@ -346,7 +351,10 @@ void InputFramer::GiveUp() {
       if (!overlong_) Emit(InputPiece{InputPiece::Kind::kUnnamedKey, {}, {}, 0, {}});
       break;
     case State::kString:
-      if (!pending_.empty()) Emit(InputPiece{InputPiece::Kind::kUnnamedKey, {}, {}, 0, {}});
+      if (!string_answer_) {
+        ReplayAsKeys();  // a head that never showed an answer was typed
+        return;
+      }
       break;
   }
   Reset();
@@ -365,6 +373,8 @@ void InputFramer::Reset() {
   character_left_ = 0;
   string_introducer_ = 0;
   string_text_.clear();
+  string_answer_ = false;
+  string_head_.clear();
   ss3_ = false;
   linux_function_key_ = false;
   overlong_ = false;

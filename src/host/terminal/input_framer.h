@@ -8,6 +8,14 @@
 // are known by their form (device attributes, window and cell size reports,
 // cursor position and status reports, mode reports, focus and mouse events,
 // every control string) and are never keys, however late they come.
+// A string's introducer is also what Alt sends with P, ], _, ^ or X: a
+// string is an answer only when the bytes after its introducer begin one
+// of the answers terminals send (DCS with a marker or an intermediate, as
+// XTVERSION's ">|" or DECRQSS's "1$r"; OSC with a number and ';', or a
+// title report; APC kitty graphics "G"; PM and SOS never) and come within
+// the Esc delay. Otherwise the introducer was Alt with its letter and the
+// bytes after it are keys. Inside an answer, a control byte no answer
+// holds (Enter, Tab, Backspace) ends it unfinished and is a key.
 // Bytes of a piece not yet whole wait: a lone Esc becomes the Esc key after
 // the Esc delay, anything else begun is given up after a longer patience.
 // Times are milliseconds of any steady clock, passed in by the caller.
@@ -93,6 +101,11 @@ class InputFramer {
   void FinishSequence();
   // Ends the control string being read.
   void FinishString();
+  // A byte of a string whose head does not yet tell whether it is an answer.
+  void FeedStringHead(uint8_t byte);
+  // The string begun was typed: Alt with the introducer's letter, then the
+  // bytes after it, framed again.
+  void ReplayAsKeys();
   // Gives up the piece begun: a lone Esc is the Esc key, a begun sequence
   // a key without a name, a begun string nothing.
   void GiveUp();
@@ -107,9 +120,12 @@ class InputFramer {
   std::string pending_;
   // Bytes a UTF-8 character still needs.
   int character_left_ = 0;
-  // The introducer and text of the string being read.
+  // The introducer and text of the string being read; whether its head
+  // showed it to be an answer, and the head's bytes until then.
   char string_introducer_ = 0;
   std::string string_text_;
+  bool string_answer_ = false;
+  std::string string_head_;
   // Whether a sequence is an SS3 (ESC O) rather than a CSI; whether it
   // began with the Linux console's extra '['; whether it ran past the
   // length kept; how many bytes its introducer took.

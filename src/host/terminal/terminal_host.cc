@@ -26,6 +26,8 @@
 #include "host/system/signals.h"
 #include "host/terminal/curses_glyphs.h"
 #include "host/terminal/narrow_glyph.h"
+#include "host/terminal/presentation.h"
+#include "host/terminal/screen_takeover.h"
 #include "host/terminal/terminal_output.h"
 #include "host/terminal/terminal_probe.h"
 
@@ -106,8 +108,12 @@ void TerminalHost::Start(Screen& screen) {
 // user's cursor) with its first update; that update goes nowhere here, so
 // the screen the user sees and the cursor saved stay as the program that
 // handed over left them until the first frame replaces the screen.
+// The cursor is wherever the last program left it, curses believes it
+// home: it is put there, so that the first update, which replaces every
+// cell, writes each row where it belongs.
 void TerminalHost::StartQuietly() {
   if (WithOutputDiscarded([] { refresh(); })) reset_prog_mode();
+  WriteBytes(CursorHomeBytes());
 }
 
 // Until its screen has once been left and resumed, curses writes out its
@@ -122,11 +128,11 @@ void TerminalHost::GatherUpdates() {
 }
 
 // Asks the terminal to grow to the screen's size (many terminals do, the
-// others ignore it); never inside tmux, and once a run at most.
+// others ignore it); not where it would lie (see AsksToGrow), and once a
+// run at most.
 void TerminalHost::AskToGrow() {
   static bool asked = false;
-  const char* tmux = std::getenv("TMUX");
-  if (asked || (tmux != nullptr && *tmux != '\0')) return;
+  if (asked || !AsksToGrow(ProcessTerminalEnvironment())) return;
   asked = true;
   char request[32];
   std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", std::max(LINES, kRows),
@@ -135,21 +141,36 @@ void TerminalHost::AskToGrow() {
 }
 
 // Chooses kitty graphics, sixel or braille the first time the terminal
-// starts. The terminal is asked only when the run starts in a graphics
-// mode: a run that starts in text mode never leaves it. Keys typed during
-// the question, and an answer cut off by its deadline, go to the input.
+// starts: as the program that handed the terminal over chose, or afresh.
+// The terminal is asked only when the run starts in a graphics mode (a
+// run that starts in text mode never leaves it), outside the synchronized
+// update a switch left open; a choice made so is handed on. Keys typed
+// during the question, and an answer cut off by its deadline, go to the
+// input.
 void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
   if (graphics_chosen_) return;
   graphics_chosen_ = true;
-  ProbeAnswer answer;
-  const GraphicsKind kind =
-      ChooseGraphics(std::getenv(kGraphicsVariable), std::getenv("TMUX"), [&] {
-        if (graphics_at_start)
-          answer = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs);
-        return answer;
-      });
-  graphics_.Use(kind, answer.cell_width, answer.cell_height);
-  input_.Push(answer.other);
+  std::optional<Presentation> presentation = ParsePresentation(std::getenv(kPresentationVariable));
+  if (!presentation) {
+    bool probed = false;
+    ProbeAnswer answer;
+    presentation = ChoosePresentation(
+        std::getenv(kGraphicsVariable), ProcessTerminalEnvironment(),
+        [&] {
+          if (graphics_at_start) {
+            answer = ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, kProbeDeadlineMs,
+                                   end_synchronized_update_);
+          }
+          return answer;
+        },
+        probed);
+    if (!probed || graphics_at_start) {
+      setenv(kPresentationVariable, PresentationText(*presentation).c_str(), 1);
+    }
+    input_.Push(answer.other);
+  }
+  graphics_.Use(presentation->kind, presentation->kitty_update, presentation->cell_width,
+                presentation->cell_height);
 }
 
 // Restores the terminal to the state the program found it in.
@@ -157,7 +178,10 @@ void TerminalHost::Shutdown() {
   if (!started_) return;
   started_ = false;
   g_active_host = nullptr;
+  // No image stays behind on a terminal without an alternate screen.
+  const bool images = graphics_.shown() && graphics_.kind() != GraphicsKind::kBraille;
   LeaveGraphics();
+  if (images) refresh();
   curs_set(1);
   endwin();
   std::fflush(stdout);

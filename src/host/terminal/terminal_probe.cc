@@ -23,6 +23,13 @@ constexpr int kCellSizeReport = 6;
 // The kitty graphics reply to the query: G i=31 ; OK.
 constexpr std::string_view kKittyReplyStart = "Gi=31";
 constexpr std::string_view kKittyOk = ";OK";
+// The start of the name-and-version report's text: DCS > | name ST.
+constexpr std::string_view kVersionReportStart = ">|";
+// The longest name-and-version text kept.
+constexpr size_t kVersionLimit = 64;
+// The bytes that end and begin a synchronized update.
+constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
+constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
 
 // Takes what one answer says.
 void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
@@ -37,6 +44,9 @@ void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
     const bool sane = SaneCellSize(numbers[2], numbers[1]);
     answer.cell_height = sane ? numbers[1] : 0;
     answer.cell_width = sane ? numbers[2] : 0;
+  } else if (sequence.final_byte == 'c' && sequence.private_marker == '>' && numbers.size() >= 2) {
+    answer.secondary_type = numbers[0];
+    answer.secondary_version = numbers[1];
   }
 }
 
@@ -44,6 +54,9 @@ void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
 void ReadAnswer(char introducer, std::string_view text, ProbeAnswer& answer) {
   if (introducer == '_' && text.starts_with(kKittyReplyStart) && text.ends_with(kKittyOk)) {
     answer.kitty = true;
+  }
+  if (introducer == 'P' && text.starts_with(kVersionReportStart)) {
+    answer.version = std::string(text.substr(kVersionReportStart.size(), kVersionLimit));
   }
 }
 
@@ -81,7 +94,7 @@ ProbeAnswer ParseProbeAnswer(std::string_view bytes) {
 }
 
 // Sends the question and collects the answer bytes until the deadline.
-ProbeAnswer ProbeTerminal(int in_fd, int out_fd, int deadline_ms) {
+ProbeAnswer ProbeTerminal(int in_fd, int out_fd, int deadline_ms, bool inside_synchronized_update) {
   termios saved{};
   const bool terminal = tcgetattr(in_fd, &saved) == 0;
   if (terminal) {
@@ -92,8 +105,9 @@ ProbeAnswer ProbeTerminal(int in_fd, int out_fd, int deadline_ms) {
     tcsetattr(in_fd, TCSANOW, &raw);
   }
   std::string bytes;
-  if (write(out_fd, kProbeQuestion.data(), kProbeQuestion.size()) ==
-      static_cast<ssize_t>(kProbeQuestion.size())) {
+  std::string question(kProbeQuestion);
+  if (inside_synchronized_update) question.insert(0, kEndSynchronizedUpdate);
+  if (write(out_fd, question.data(), question.size()) == static_cast<ssize_t>(question.size())) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadline_ms);
     while (!HasDeviceAttributes(bytes)) {
@@ -107,6 +121,10 @@ ProbeAnswer ProbeTerminal(int in_fd, int out_fd, int deadline_ms) {
       if (got <= 0) break;
       bytes.append(buffer, static_cast<size_t>(got));
     }
+  }
+  if (inside_synchronized_update) {
+    [[maybe_unused]] const ssize_t ignored =
+        write(out_fd, kBeginSynchronizedUpdate.data(), kBeginSynchronizedUpdate.size());
   }
   if (terminal) tcsetattr(in_fd, TCSANOW, &saved);
   return ParseProbeAnswer(bytes);

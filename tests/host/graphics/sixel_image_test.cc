@@ -1,9 +1,7 @@
 // Sixel images: a frame of all sixteen colours and the title screen's in
 // mode 9 decoded again through libsixel and compared pixel for pixel (its
-// 64 rectangles and its text), the sequence's scrolling and scaling, and
-// the split-box animation sent by change, rebuilt from what was sent alone;
-// the bytes of the whole animation stay below a third of sending every
-// frame whole.
+// 64 rectangles and its text), and the sequence's scrolling and scaling.
+// The changes sent after the first frame are the tiles of sixel_tiles.
 #include "host/graphics/sixel_image.h"
 
 #include <gtest/gtest.h>
@@ -139,55 +137,6 @@ TEST(SixelTest, TheTitleScreenInMode9DecodesToTheTunnelAndTheText) {
   ASSERT_EQ(picture->width, 640);
   ASSERT_EQ(picture->height, 350);
   EXPECT_EQ(WrongPixels(*picture, expected), 0);
-}
-
-// Counts the pixels where a picture is not the frame in the PC palette.
-int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
-  int wrong = 0;
-  for (size_t i = 0; i < frame.pixels.size(); ++i)
-    wrong += picture[i] != kPcPalette[frame.pixels[i]];
-  return wrong;
-}
-
-TEST(SixelUpdatesTest, TheSplitBoxesRebuiltFromTheChangesSentAreTheFrames) {
-  const std::vector<Frame> frames = SplitBoxFrames();
-  ASSERT_NE(SystemFont(14), nullptr);
-  ASSERT_EQ(frames.size(), 55u);  // the cleared screen, then 54 steps
-  std::vector<Rgb> shown;
-  size_t changes_bytes = 0, whole_bytes = 0;
-  const Frame* previous = nullptr;
-  for (size_t step = 0; step < frames.size(); ++step) {
-    SCOPED_TRACE(step);
-    const Frame& frame = frames[step];
-    const std::string sent = SixelUpdateSequence(previous, frame);
-    previous = &frame;
-    changes_bytes += sent.size();
-    whole_bytes += SixelUpdateSequence(nullptr, frame).size();
-    const size_t start = sent.find("\x1bP"), end = sent.find("\x1b\\", start);
-    ASSERT_NE(end, std::string::npos);
-    const std::optional<SixelPicture> picture = DecodeSixel(sent.substr(start, end + 2 - start));
-    ASSERT_TRUE(picture.has_value());
-    if (step == 0) {
-      EXPECT_EQ(sent.compare(start, 3, "\x1bPq"), 0);  // whole and opaque
-      shown = picture->pixels;
-      continue;
-    }
-    EXPECT_EQ(sent.compare(start, 6, "\x1bP0;1q"), 0);  // unpainted pixels stay
-    ASSERT_LE(picture->width, frame.width);
-    ASSERT_LE(picture->height, frame.height);
-    for (int y = 0; y < picture->height; ++y) {
-      for (int x = 0; x < picture->width; ++x) {
-        const uint8_t reg = picture->registers[static_cast<size_t>(y) * picture->width + x];
-        if (reg < kPcPalette.size())
-          shown[static_cast<size_t>(y) * frame.width + x] = kPcPalette[reg];
-      }
-    }
-    ASSERT_EQ(WrongPixels(shown, frame), 0);
-  }
-  RecordProperty("sixel_bytes_changes", static_cast<int>(changes_bytes));
-  RecordProperty("sixel_bytes_whole", static_cast<int>(whole_bytes));
-  EXPECT_LT(changes_bytes * 3, whole_bytes);
-  EXPECT_EQ(SixelUpdateSequence(&frames.back(), frames.back()), "");
 }
 
 }  // namespace

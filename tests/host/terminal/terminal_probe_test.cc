@@ -99,8 +99,8 @@ class FakeTerminal {
     const ssize_t got = read(from_program_[0], buffer, sizeof buffer);
     return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : "";
   }
-  ProbeAnswer Probe(int deadline_ms) {
-    return ProbeTerminal(to_program_[0], from_program_[1], deadline_ms);
+  ProbeAnswer Probe(int deadline_ms, bool inside_synchronized_update = false) {
+    return ProbeTerminal(to_program_[0], from_program_[1], deadline_ms, inside_synchronized_update);
   }
 
  private:
@@ -133,6 +133,16 @@ TEST(TerminalProbeTest, AsksOnceAndStopsAtTheAnswerOrTheDeadline) {
     EXPECT_FALSE(answer.sixel);
     EXPECT_EQ(answer.cell_height, 14);
   }
+}
+
+// After a switch the terminal may hold a synchronized update open, and
+// kitty answers nothing until it ends: the question goes outside it.
+TEST(TerminalProbeTest, AsksOutsideASynchronizedUpdateLeftOpen) {
+  FakeTerminal terminal;
+  terminal.Answer("\x1b_Gi=31;OK\x1b\\\x1b[?62;c");
+  const ProbeAnswer answer = terminal.Probe(60'000, /*inside_synchronized_update=*/true);
+  EXPECT_TRUE(answer.kitty);
+  EXPECT_EQ(terminal.Asked(), "\x1b[?2026l" + std::string(kProbeQuestion) + "\x1b[?2026h");
 }
 
 TEST(ChooseGraphicsTest, ForcedKindsWinAndTmuxIsNeverAsked) {
