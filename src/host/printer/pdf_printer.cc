@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kMaxPrintoutSuffix = 9999;
 
-// Adds bytes to a job's bytes; false when that would pass the job limit.
-bool KeepJobBytes(std::string& job, std::string_view bytes) {
-  if (bytes.size() > kMaxPdfJobBytes - job.size()) return false;
-  job.append(bytes);
-  return true;
-}
-
 // Lays the job's bytes out; false when the job passes a bound of the
 // layout (too many pages or rows of marks), and then there is no page.
 bool LayOutJob(std::string_view bytes, int lines_per_page, std::vector<PrintedPage>& pages) {
@@ -40,8 +33,7 @@ PdfPrinter::PdfPrinter(std::string folder, std::function<std::tm()> now, SheetLa
 
 // A new job: no bytes, no failure.
 void PdfPrinter::BeginJob() {
-  bytes_.clear();
-  failed_ = false;
+  job_.Begin();
   job_place_.clear();
 }
 
@@ -49,17 +41,13 @@ void PdfPrinter::BeginJob() {
 bool PdfPrinter::NotReady() { return FolderNotReady(folder_); }
 
 // An I/O error when the job failed or the folder is unusable.
-uint8_t PdfPrinter::Status() { return failed_ || NotReady() ? kPrinterIoError : 0; }
+uint8_t PdfPrinter::Status() { return job_.failed() || NotReady() ? kPrinterIoError : 0; }
 
 // Keeps the bytes for the job's pages.
 bool PdfPrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return !failed_;
-  if (bytes_.empty()) first_byte_time_ = now_();
-  if (!KeepJobBytes(bytes_, bytes)) {
-    failed_ = true;
-    bytes_.clear();
-  }
-  return !failed_;
+  if (job_.failed() || bytes.empty()) return !job_.failed();
+  if (job_.bytes().empty()) first_byte_time_ = now_();
+  return job_.Keep(bytes);
 }
 
 // Writes, makes durable and names the PDF; removes the temporary file when
@@ -92,18 +80,14 @@ bool PdfPrinter::Publish(const std::string& temporary_path) {
 }
 
 // Drops the job's bytes: no PDF is made of it.
-void PdfPrinter::AbandonJob() {
-  failed_ = true;
-  bytes_.clear();
-}
+void PdfPrinter::AbandonJob() { job_.Fail(); }
 
 // Lays the job out and writes its PDF; true when the job printed whole.
 bool PdfPrinter::EndJob() {
   std::vector<PrintedPage> pages;
-  if (!failed_ && !LayOutJob(bytes_, sheet_.lines_per_page, pages)) failed_ = true;
-  bytes_.clear();
-  if (!failed_ && !pages.empty() && !WriteJobFile(pages)) failed_ = true;
-  return !failed_;
+  if (!job_.failed() && !LayOutJob(job_.TakeBytes(), sheet_.lines_per_page, pages)) job_.Fail();
+  if (!job_.failed() && !pages.empty() && !WriteJobFile(pages)) job_.Fail();
+  return !job_.failed();
 }
 
 // ---- CUPS queue, PDF documents ----
@@ -114,38 +98,27 @@ CupsPdfPrinter::CupsPdfPrinter(std::string queue, SheetLayout sheet)
 // A new job: no bytes, no failure, here or in the queue.
 void CupsPdfPrinter::BeginJob() {
   queue_.BeginJob();
-  bytes_.clear();
-  failed_ = false;
+  job_.Begin();
 }
 
 // Not ready while the queue cannot take a job.
 bool CupsPdfPrinter::NotReady() { return queue_.NotReady(); }
 
 // An I/O error when the job failed, else the queue's status.
-uint8_t CupsPdfPrinter::Status() { return failed_ ? kPrinterIoError : queue_.Status(); }
+uint8_t CupsPdfPrinter::Status() { return job_.failed() ? kPrinterIoError : queue_.Status(); }
 
 // Keeps the bytes for the job's pages.
-bool CupsPdfPrinter::Send(std::string_view bytes) {
-  if (!failed_ && !KeepJobBytes(bytes_, bytes)) {
-    failed_ = true;
-    bytes_.clear();
-  }
-  return !failed_;
-}
+bool CupsPdfPrinter::Send(std::string_view bytes) { return job_.Keep(bytes); }
 
 // Drops the job's bytes: nothing is sent.
-void CupsPdfPrinter::AbandonJob() {
-  failed_ = true;
-  bytes_.clear();
-}
+void CupsPdfPrinter::AbandonJob() { job_.Fail(); }
 
 // Renders the PDF and sends it as one job of the queue; true when the
 // queue took it whole.
 bool CupsPdfPrinter::EndJob() {
   std::vector<PrintedPage> pages;
-  if (!failed_ && !LayOutJob(bytes_, sheet_.lines_per_page, pages)) failed_ = true;
-  bytes_.clear();
-  if (failed_ || pages.empty()) return !failed_;
+  if (!job_.failed() && !LayOutJob(job_.TakeBytes(), sheet_.lines_per_page, pages)) job_.Fail();
+  if (job_.failed() || pages.empty()) return !job_.failed();
   std::string pdf, error;
   const auto keep = [&](std::string_view bytes) {
     pdf.append(bytes);
@@ -153,9 +126,9 @@ bool CupsPdfPrinter::EndJob() {
   };
   queue_.BeginJob();
   if (!WritePdf(pages, sheet_, keep, error) || !queue_.Send(pdf) || !queue_.EndJob()) {
-    failed_ = true;
+    job_.Fail();
   }
-  return !failed_;
+  return !job_.failed();
 }
 
 }  // namespace corvan

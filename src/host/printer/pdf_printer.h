@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/printer/job_state.h"
 #include "host/printer/paper_size.h"
 #include "host/printer/printer_targets.h"
 #include "ports/printer_port.h"
@@ -22,11 +23,6 @@
 #include "print/sheet_layout.h"
 
 namespace corvan {
-
-// The most bytes one PDF job keeps for its pages (well over a thousand full
-// pages); a job that sends more, such as an endless documentation file,
-// fails instead of taking all memory.
-constexpr size_t kMaxPdfJobBytes = size_t{16} << 20;
 
 // Each job becomes a new file LPT1-YYYYMMDD-HHMMSS.pdf (with -N when that
 // exists) in the folder, named for the time of the job's first byte. The
@@ -56,9 +52,8 @@ class PdfPrinter : public PrinterTarget {
   std::string folder_;
   std::function<std::tm()> now_;
   SheetLayout sheet_;
-  std::string bytes_;  // the job's bytes so far
+  JobState job_;
   std::tm first_byte_time_{};
-  bool failed_ = false;
   std::string job_place_;  // the PDF of the last job that printed
 };
 
@@ -80,8 +75,7 @@ class CupsPdfPrinter : public PrinterTarget {
  private:
   CupsPrinter queue_;
   SheetLayout sheet_;
-  std::string bytes_;  // the job's bytes so far
-  bool failed_ = false;
+  JobState job_;
 };
 
 }  // namespace corvan

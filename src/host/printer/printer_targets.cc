@@ -98,7 +98,7 @@ CapturePrinter::~CapturePrinter() { CloseFd(fd_); }
 void CapturePrinter::BeginJob() {
   CloseFd(fd_);
   path_.clear();
-  failed_ = false;
+  job_.Begin();
   job_place_.clear();
 }
 
@@ -107,7 +107,7 @@ bool CapturePrinter::NotReady() { return FolderNotReady(folder_); }
 
 // An I/O error when the folder is unusable or the job's file failed.
 uint8_t CapturePrinter::Status() {
-  if (failed_ || (fd_ < 0 && NotReady())) return kPrinterIoError;
+  if (job_.failed() || (fd_ < 0 && NotReady())) return kPrinterIoError;
   return 0;
 }
 
@@ -131,26 +131,26 @@ bool CapturePrinter::CreateCaptureFile() {
 
 // Writes into the job's file, making it on the first bytes.
 bool CapturePrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return !failed_;
+  if (job_.failed() || bytes.empty()) return !job_.failed();
   if (fd_ < 0 && !CreateCaptureFile()) {
-    failed_ = true;
+    job_.Fail();
     return false;
   }
-  if (!WriteAll(fd_, bytes)) failed_ = true;
-  return !failed_;
+  if (!WriteAll(fd_, bytes)) job_.Fail();
+  return !job_.failed();
 }
 
 // Sends nothing more; the job's file goes when the job ends.
-void CapturePrinter::AbandonJob() { failed_ = true; }
+void CapturePrinter::AbandonJob() { job_.Fail(); }
 
 // Closes the job's file, and removes it when the job failed.
 bool CapturePrinter::EndJob() {
-  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  if (fd_ >= 0 && ::close(fd_) != 0) job_.Fail();
   fd_ = -1;
-  if (failed_ && !path_.empty()) ::unlink(path_.c_str());
-  if (failed_) job_place_.clear();
+  if (job_.failed() && !path_.empty()) ::unlink(path_.c_str());
+  if (job_.failed()) job_place_.clear();
   path_.clear();
-  return !failed_;
+  return !job_.failed();
 }
 
 // ---- File or device ----
@@ -160,7 +160,7 @@ FilePrinter::~FilePrinter() { CloseFd(fd_); }
 // A new job starts with no failure, nothing sent, its length before it not
 // yet known.
 void FilePrinter::BeginJob() {
-  failed_ = false;
+  job_.Begin();
   job_place_.clear();
   job_start_bytes_ = -1;
 }
@@ -211,7 +211,7 @@ bool FilePrinter::NotReady() {
 
 // The device's status, or an I/O error when the target is unusable.
 uint8_t FilePrinter::Status() {
-  if (failed_ || !OpenTarget()) return kPrinterIoError;
+  if (job_.failed() || !OpenTarget()) return kPrinterIoError;
   bool selected = true;
   return DeviceStatus(selected);
 }
@@ -219,34 +219,34 @@ uint8_t FilePrinter::Status() {
 // Appends the bytes; a failure is remembered for the rest of the job. A
 // plain file's length is noted before the job's first bytes.
 bool FilePrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return !failed_;
+  if (job_.failed() || bytes.empty()) return !job_.failed();
   if (!OpenTarget()) {
-    failed_ = true;
+    job_.Fail();
     return false;
   }
   struct stat info {};
   if (job_start_bytes_ < 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
     job_start_bytes_ = info.st_size;
   }
-  if (!WriteAll(fd_, bytes)) failed_ = true;
-  job_place_ = failed_ ? "" : path_;
-  return !failed_;
+  if (!WriteAll(fd_, bytes)) job_.Fail();
+  job_place_ = job_.failed() ? "" : path_;
+  return !job_.failed();
 }
 
 // Sends nothing more; a plain file is cut back when the job ends.
-void FilePrinter::AbandonJob() { failed_ = true; }
+void FilePrinter::AbandonJob() { job_.Fail(); }
 
 // Cuts a plain file back to its length before a job that failed, then
 // closes the target, so that others may use it between jobs.
 bool FilePrinter::EndJob() {
-  if (failed_ && job_start_bytes_ >= 0 && (fd_ >= 0 || OpenTarget())) {
+  if (job_.failed() && job_start_bytes_ >= 0 && (fd_ >= 0 || OpenTarget())) {
     [[maybe_unused]] const int cut = ftruncate(fd_, job_start_bytes_);
   }
   job_start_bytes_ = -1;
-  if (fd_ >= 0 && ::close(fd_) != 0) failed_ = true;
+  if (fd_ >= 0 && ::close(fd_) != 0) job_.Fail();
   fd_ = -1;
-  if (failed_) job_place_.clear();
-  return !failed_;
+  if (job_.failed()) job_place_.clear();
+  return !job_.failed();
 }
 
 // ---- CUPS ----
@@ -256,7 +256,7 @@ CupsPrinter::~CupsPrinter() { EndJob(); }
 // A new job starts with no failure.
 void CupsPrinter::BeginJob() {
   EndJob();
-  failed_ = false;
+  job_.Begin();
   job_place_.clear();
 }
 
@@ -274,7 +274,7 @@ bool CupsPrinter::NotReady() { return UsableQueue().empty(); }
 // An I/O error when the job failed, or before the job when the queue is
 // unusable.
 uint8_t CupsPrinter::Status() {
-  if (failed_ || (job_id_ == 0 && NotReady())) return kPrinterIoError;
+  if (job_.failed() || (job_id_ == 0 && NotReady())) return kPrinterIoError;
   return 0;
 }
 
@@ -295,31 +295,31 @@ bool CupsPrinter::StartJob() {
 
 // Streams the bytes into the job, creating it on the first bytes.
 bool CupsPrinter::Send(std::string_view bytes) {
-  if (failed_ || bytes.empty()) return !failed_;
+  if (job_.failed() || bytes.empty()) return !job_.failed();
   if (job_id_ == 0 && !StartJob()) {
-    failed_ = true;
+    job_.Fail();
     return false;
   }
-  if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) failed_ = true;
-  return !failed_;
+  if (!Module<CupsModule>()->write(connection_, bytes.data(), bytes.size())) job_.Fail();
+  return !job_.failed();
 }
 
 // Sends nothing more; the job is cancelled when it ends.
-void CupsPrinter::AbandonJob() { failed_ = true; }
+void CupsPrinter::AbandonJob() { job_.Fail(); }
 
 // Hands the document over (or cancels a job that failed) and disconnects.
 bool CupsPrinter::EndJob() {
-  if (connection_ == nullptr) return !failed_;
+  if (connection_ == nullptr) return !job_.failed();
   const CupsModule* cups = Module<CupsModule>();
-  if (failed_ || !cups->finish(connection_, job_queue_.c_str())) {
-    failed_ = true;
+  if (job_.failed() || !cups->finish(connection_, job_queue_.c_str())) {
+    job_.Fail();
     cups->cancel(job_queue_.c_str(), job_id_);
   }
   cups->close(connection_);
   connection_ = nullptr;
   job_id_ = 0;
-  if (failed_) job_place_.clear();
-  return !failed_;
+  if (job_.failed()) job_place_.clear();
+  return !job_.failed();
 }
 
 // ---- Choice of target ----

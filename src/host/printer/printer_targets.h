@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/printer/job_state.h"
 #include "host/settings/printer_setting.h"
 #include "host/settings/settings_file.h"
 #include "ports/printer_port.h"
@@ -64,7 +65,7 @@ class CapturePrinter : public PrinterTarget {
   std::function<std::tm()> now_;
   std::string path_;  // the job's file, once made
   int fd_ = -1;
-  bool failed_ = false;
+  JobState job_;
   std::string job_place_;
 };
 
@@ -94,7 +95,7 @@ class FilePrinter : public PrinterTarget {
   std::string path_;
   int fd_ = -1;
   int64_t job_start_bytes_ = -1;  // a plain file's length before the job's bytes
-  bool failed_ = false;
+  JobState job_;
   std::string job_place_;
 };
 
@@ -132,7 +133,7 @@ class CupsPrinter : public PrinterTarget {
   std::string job_queue_;
   void* connection_ = nullptr;  // the job's own, through the CUPS module
   int job_id_ = 0;
-  bool failed_ = false;
+  JobState job_;
   std::string job_place_;
 };
 
