@@ -1,7 +1,7 @@
 // The installed command's choice of folder: a folder with a control file in
-// any letter case is used as it is; the per-user folder follows the XDG
-// rules and is created with links to the shipped files it lacks, keeping
-// whatever the user put there.
+// any letter case is used in place; the per-user folder follows the XDG
+// rules and is created (a link to nothing named as such); either gets links
+// to the shipped files it lacks, keeping whatever the user put there.
 #include "workfolder/work_folder.h"
 
 #include <gtest/gtest.h>

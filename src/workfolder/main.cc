@@ -49,7 +49,7 @@ void PrintHelp(const fs::path& folder, bool in_place) {
   } else {
     std::printf("Folder: %s (%s)\n", folder.c_str(),
                 in_place ? "this folder, which holds a control file"
-                         : "this folder holds no control file, so the per-user folder");
+                         : "the per-user folder, as this folder holds no control file");
   }
   const char* printer = std::getenv("CORVAN_PRINTER");
   if (printer != nullptr && *printer != '\0') {
