@@ -225,16 +225,20 @@ TEST_F(PackageTest, OptionalPartsAreRecommendedAndNothingAsksQuestions) {
 // line that the manual page index can read.
 TEST_F(PackageTest, EveryManualPageRendersClean) {
   int pages = 0;
-  for (const auto& entry : fs::directory_iterator(root() / "usr/share/man/man1")) {
-    ++pages;
-    const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
-                                              Quoted(entry.path()) + " 2>&1 >/dev/null");
-    EXPECT_EQ(warnings.exit_status, 0) << entry.path();
-    EXPECT_EQ(warnings.output, "") << entry.path();
-    EXPECT_EQ(RunCommand("lexgrog " + Quoted(entry.path())).exit_status, 0) << entry.path();
-    const std::string text =
-        RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + Quoted(entry.path())).output;
-    EXPECT_NE(text.find("corvan " CORVAN_VERSION), std::string::npos) << entry.path();
+  for (const std::string& package : PackageNames()) {
+    for (const std::string& path : InstalledPackage::Contents(package)) {
+      if (!path.starts_with("usr/share/man/") || !path.ends_with(".gz")) continue;
+      ++pages;
+      const fs::path page = root() / path;
+      const CommandResult warnings = RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                                Quoted(page) + " 2>&1 >/dev/null");
+      EXPECT_EQ(warnings.exit_status, 0) << page;
+      EXPECT_EQ(warnings.output, "") << page;
+      EXPECT_EQ(RunCommand("lexgrog " + Quoted(page)).exit_status, 0) << page;
+      const std::string text =
+          RunCommand("LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + Quoted(page)).output;
+      EXPECT_NE(text.find("corvan " CORVAN_VERSION), std::string::npos) << page;
+    }
   }
   EXPECT_GE(pages, 2);
 }
