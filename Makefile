@@ -8,7 +8,7 @@ PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-d
                     libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
                     libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
 # The package includes the window, which needs SDL2 and libvterm.
-PACKAGING_PACKAGES := dpkg-dev file libsdl2-dev libvterm-dev
+PACKAGING_PACKAGES := dpkg-dev file debhelper libsdl2-dev libvterm-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term clang-format \
                  xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db \
                  libsdl2-dev xdotool desktop-file-utils
@@ -74,10 +74,12 @@ test:
 	cmake --build $(BUILD_DIR)
 	cd $(BUILD_DIR) && ctest --output-on-failure $(CTEST_FLAGS)
 
-# Builds the Debian package $(BUILD_DIR)/corvan_<version>_<arch>.deb.
-package: build
-	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
-	cd $(BUILD_DIR) && cpack -G DEB
+# Builds the Debian packages with dpkg-buildpackage and debian/ in
+# $(BUILD_DIR)/debs: corvan, corvan-print and corvan-graphics
+# (<name>_<version>-<revision>_<arch>.deb) and their -dbgsym packages.
+package:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PROGRAM_PACKAGES) $(PACKAGING_PACKAGES)"
+	sh packaging/build-debs.sh $(BUILD_DIR)/debs
 
 # Figures of the program's costs, printed (never part of the tests): the
 # bytes the graphics presentations send, then start, waiting, printing,

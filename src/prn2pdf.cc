@@ -20,6 +20,22 @@ namespace {
 
 constexpr char kUsage[] = "usage: corvan-prn2pdf FILE.prn [OUT.pdf]\n";
 
+// The answer to --help.
+constexpr char kHelp[] =
+    "usage: corvan-prn2pdf FILE.prn [OUT.pdf]\n"
+    "Turns FILE, the printer bytes of one print job (a capture file of printer\n"
+    "port 1, such as printouts/LPT1-20260102-030405.prn), into the PDF that the\n"
+    "pdf: printer target makes of the same job, on the system's paper size.\n"
+    "The PDF is written to OUT.pdf, by default beside FILE with .pdf in place of\n"
+    ".prn. See corvan-prn2pdf(1).\n";
+
+// The answer to --version.
+constexpr char kVersion[] =
+    "corvan-prn2pdf " CORVAN_VERSION
+    " (Corvane - Marrowby front-end)\n"
+    "Copyright (c) 2026 The Corvane - Marrowby front-end authors\n"
+    "MIT licence: free to use, copy, change and pass on, without warranty.\n";
+
 // Reads the whole file, up to the most bytes one print job holds (the
 // program's own bound for a PDF job); false with the reason in error, also
 // for a file that holds more (an endless one, /dev/zero, included).
@@ -82,6 +98,15 @@ bool WriteOutput(const std::string& output, const std::vector<corvan::PrintedPag
 
 // Converts FILE into OUT (or FILE's name with .pdf); status 1 on failure.
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 &&
+      (std::string_view(argv[1]) == "--version" || std::string_view(argv[1]) == "-V")) {
+    std::fputs(kVersion, stdout);
+    return 0;
+  }
   if (argc < 2 || argc > 3 || std::string_view(argv[1]).empty()) {
     std::fputs(kUsage, stderr);
     return 1;

@@ -55,9 +55,9 @@ Frame ComposeFrame(const Screen& screen, const ConsoleFont& font) {
 Frame ScaleFrame(const Frame& frame, int width, int height) {
   Frame scaled{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
   for (int y = 0; y < height; ++y) {
-    const int source_y = static_cast<int>((2 * y + 1) * int64_t{frame.height} / (2 * height));
+    const int source_y = static_cast<int>((int64_t{2} * y + 1) * frame.height / (2 * height));
     for (int x = 0; x < width; ++x) {
-      const int source_x = static_cast<int>((2 * x + 1) * int64_t{frame.width} / (2 * width));
+      const int source_x = static_cast<int>((int64_t{2} * x + 1) * frame.width / (2 * width));
       scaled.pixels[static_cast<size_t>(y) * width + x] = frame.At(source_x, source_y);
     }
   }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint8_t kEndOfFileMark = 26;
 constexpr size_t kTabWidth = 8;
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = size_t{64} * 1024;
 
 }  // namespace
 

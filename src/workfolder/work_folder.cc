@@ -24,18 +24,32 @@ std::vector<std::string> NamesIn(const fs::path& folder, std::error_code& error)
   return names;
 }
 
-// Creates folder and any missing parent, each 0700; true when it is a folder.
-bool MakeFolder(const fs::path& folder, std::error_code& error) {
-  if (fs::is_directory(folder, error)) return true;
+// What a link to nothing at path lacks, or empty when path is no such link.
+std::string MissingTarget(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error) || fs::exists(path, error)) return {};
+  const fs::path target = fs::read_symlink(path, error);
+  return path.string() + " is a link to " + target.string() + ", which does not exist";
+}
+
+// Creates folder and any missing parent, each 0700; returns why that
+// failed, or empty.
+std::string MakeFolder(const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return {};
   const fs::path parent = folder.parent_path();
-  if (parent != folder && !parent.empty() && !MakeFolder(parent, error)) return false;
+  if (parent != folder && !parent.empty()) {
+    const std::string problem = MakeFolder(parent);
+    if (!problem.empty()) return problem;
+  }
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     error.assign(errno, std::generic_category());
-    return false;
+  } else if (!fs::is_directory(folder, error) && !error) {
+    error = std::make_error_code(std::errc::not_a_directory);
   }
-  if (fs::is_directory(folder, error)) return true;
-  if (!error) error = std::make_error_code(std::errc::not_a_directory);
-  return false;
+  if (!error) return {};
+  const std::string missing = MissingTarget(folder);
+  return missing.empty() ? error.message() : missing;
 }
 
 // True for a symbolic link whose target does not exist.
@@ -82,12 +96,16 @@ fs::path UserFolder(const char* xdg_data_home, const std::string& home) {
   return {};
 }
 
-// Creates the folder and links the shipped files it lacks.
-std::string PrepareUserFolder(const fs::path& folder,
-                              const std::vector<ShippedFile>& shipped_files) {
+// Makes the folder and its missing parents.
+std::string CreateUserFolder(const fs::path& folder) {
+  const std::string problem = MakeFolder(folder);
+  return problem.empty() ? problem : "cannot create " + folder.string() + ": " + problem;
+}
+
+// Links each shipped file that no entry of the folder stands for.
+std::string LinkShippedFiles(const fs::path& folder,
+                             const std::vector<ShippedFile>& shipped_files) {
   std::error_code error;
-  if (!MakeFolder(folder, error))
-    return "cannot create " + folder.string() + ": " + error.message();
   const std::vector<std::string> names = NamesIn(folder, error);
   if (error) return "cannot read " + folder.string() + ": " + error.message();
   for (const ShippedFile& file : shipped_files) {

@@ -1,8 +1,9 @@
 // The folder an installed session runs in. A folder that already holds a
-// control file is used as it is; otherwise the session runs in the user's
+// control file is used in place; otherwise the session runs in the user's
 // own data folder ($XDG_DATA_HOME/corvan, by default ~/.local/share/corvan),
-// created on first use and given links to the installed documentation and
-// main module. The front-end itself keeps looking in its current folder only.
+// created on first use. Either is given links to the installed
+// documentation and main module it lacks. The front-end itself keeps
+// looking in its current folder only.
 #pragma once
 
 #include <filesystem>
@@ -41,10 +42,15 @@ bool RunsInPlace(const std::filesystem::path& current, const std::filesystem::pa
 // absolute path, else home/.local/share/corvan; empty when neither is usable.
 std::filesystem::path UserFolder(const char* xdg_data_home, const std::string& home);
 
-// Creates folder when missing (0700, as a user's data folder) and links in
-// every shipped file it lacks; an entry of that name in any letter case is
-// kept, unless it is a link to nothing. Returns what failed, or empty.
-std::string PrepareUserFolder(const std::filesystem::path& folder,
-                              const std::vector<ShippedFile>& shipped_files);
+// Creates folder and its missing parents when missing (0700, as a user's
+// data folder). Returns what failed, or empty; a folder that is a link to
+// nothing is reported as such.
+std::string CreateUserFolder(const std::filesystem::path& folder);
+
+// Links every shipped file that folder lacks; an entry of that name in any
+// letter case is kept, unless it is a link to nothing. Returns what failed,
+// or empty.
+std::string LinkShippedFiles(const std::filesystem::path& folder,
+                             const std::vector<ShippedFile>& shipped_files);
 
 }  // namespace corvan

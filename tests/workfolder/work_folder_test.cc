@@ -1,7 +1,7 @@
 // The installed command's choice of folder: a folder with a control file in
-// any letter case is used as it is; the per-user folder follows the XDG
-// rules and is created with links to the shipped files it lacks, keeping
-// whatever the user put there.
+// any letter case is used in place; the per-user folder follows the XDG
+// rules and is created (a link to nothing named as such); either gets links
+// to the shipped files it lacks, keeping whatever the user put there.
 #include "workfolder/work_folder.h"
 
 #include <gtest/gtest.h>
@@ -102,13 +102,19 @@ class PrepareUserFolderTest : public ::testing::Test {
     }
   }
 
+  // What the command does to the user's folder before a session.
+  std::string PrepareUserFolder() {
+    const std::string problem = CreateUserFolder(user_folder_);
+    return problem.empty() ? LinkShippedFiles(user_folder_, shipped_) : problem;
+  }
+
   TempFolder folder_;
   std::vector<ShippedFile> shipped_;
   const fs::path user_folder_ = folder_.path() / "home/.local/share/corvan";
 };
 
 TEST_F(PrepareUserFolderTest, CreatesTheFolderPrivateAndLinksEveryShippedFile) {
-  ASSERT_EQ(PrepareUserFolder(user_folder_, shipped_), "");
+  ASSERT_EQ(PrepareUserFolder(), "");
   struct stat status {};
   ASSERT_EQ(stat(user_folder_.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u);
@@ -118,7 +124,7 @@ TEST_F(PrepareUserFolderTest, CreatesTheFolderPrivateAndLinksEveryShippedFile) {
     EXPECT_EQ(fs::read_symlink(link), file.source);
   }
   // A second start finds everything in place.
-  EXPECT_EQ(PrepareUserFolder(user_folder_, shipped_), "");
+  EXPECT_EQ(PrepareUserFolder(), "");
   EXPECT_EQ(std::distance(fs::directory_iterator(user_folder_), fs::directory_iterator()), 3);
 }
 
@@ -126,7 +132,7 @@ TEST_F(PrepareUserFolderTest, KeepsTheUsersOwnFilesInAnyLetterCase) {
   fs::create_directories(user_folder_);
   WriteFile((user_folder_ / "cvmain.OVL").string(), "the real main module");
   WriteFile((user_folder_ / "Read.me").string(), "my own note");
-  ASSERT_EQ(PrepareUserFolder(user_folder_, shipped_), "");
+  ASSERT_EQ(PrepareUserFolder(), "");
   EXPECT_EQ(ReadWholeFile((user_folder_ / "cvmain.OVL").string()), "the real main module");
   EXPECT_EQ(ReadWholeFile((user_folder_ / "Read.me").string()), "my own note");
   std::vector<std::string> names;
@@ -141,23 +147,54 @@ TEST_F(PrepareUserFolderTest, KeepsTheUsersOwnFilesInAnyLetterCase) {
 TEST_F(PrepareUserFolderTest, MakesALinkToNothingAgain) {
   fs::create_directories(user_folder_);
   fs::create_symlink("/nonexistent/usr/share/corvan/Corvan.Doc", user_folder_ / "corvan.doc");
-  ASSERT_EQ(PrepareUserFolder(user_folder_, shipped_), "");
+  ASSERT_EQ(PrepareUserFolder(), "");
   EXPECT_FALSE(fs::is_symlink(user_folder_ / "corvan.doc"));
   EXPECT_EQ(ReadWholeFile((user_folder_ / "Corvan.Doc").string()), "Corvan.Doc");
 }
 
 TEST_F(PrepareUserFolderTest, LinksNothingThatTheInstallationLacks) {
   fs::remove(shipped_[1].source);
-  ASSERT_EQ(PrepareUserFolder(user_folder_, shipped_), "");
+  ASSERT_EQ(PrepareUserFolder(), "");
   EXPECT_FALSE(fs::is_symlink(user_folder_ / "Read.me"));
   EXPECT_TRUE(fs::is_symlink(user_folder_ / "Corvan.Doc"));
 }
 
 TEST_F(PrepareUserFolderTest, ReportsAFolderThatCannotBeMade) {
   WriteFile("home", "a file where a folder should be");
-  const std::string problem = PrepareUserFolder(user_folder_, shipped_);
+  const std::string problem = PrepareUserFolder();
   EXPECT_NE(problem.find("cannot create " + user_folder_.string()), std::string::npos) << problem;
   EXPECT_NE(problem.find("Not a directory"), std::string::npos) << problem;
+}
+
+// A per-user folder that is a link to a folder that is gone (a data disk
+// not mounted) names what is missing.
+TEST_F(PrepareUserFolderTest, NamesTheMissingTargetOfALinkedFolder) {
+  fs::create_directories(user_folder_.parent_path());
+  fs::create_symlink("/nonexistent/corvan-data", user_folder_);
+  const std::string problem = PrepareUserFolder();
+  EXPECT_NE(problem.find(user_folder_.string() +
+                         " is a link to /nonexistent/corvan-data, which does not exist"),
+            std::string::npos)
+      << problem;
+  EXPECT_TRUE(fs::is_symlink(user_folder_)) << "the link was replaced";
+}
+
+// A folder the user keeps for the package gets the same links, and keeps
+// what the user put there.
+TEST_F(PrepareUserFolderTest, LinksTheShippedFilesIntoAFolderWithItsOwnControlFile) {
+  fs::create_directory("mine");
+  WriteFile("mine/Corvan.ctl", "");
+  WriteFile("mine/READ.ME", "my own note");
+  ASSERT_EQ(LinkShippedFiles("mine", shipped_), "");
+  EXPECT_EQ(ReadWholeFile("mine/Corvan.Doc"), "Corvan.Doc");
+  EXPECT_EQ(ReadWholeFile("mine/CVMain.ovl"), "CVMain.ovl");
+  EXPECT_EQ(ReadWholeFile("mine/READ.ME"), "my own note");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator("mine")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CVMain.ovl", "Corvan.Doc", "Corvan.ctl", "READ.ME"}));
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ BrailleCell BrailleForCell(const Screen& screen, int row, int column) {
     }
   }
   BrailleCell cell{kBrailleBlank + dots, 0};
-  for (uint8_t colour = 1; colour < counts.size(); ++colour) {
-    if (counts[colour] > counts[cell.colour]) cell.colour = colour;
+  for (size_t colour = 1; colour < counts.size(); ++colour) {
+    if (counts[colour] > counts[cell.colour]) cell.colour = static_cast<uint8_t>(colour);
   }
   return cell;
 }

@@ -185,7 +185,7 @@ bool FilePrinter::OpenTarget() {
 }
 
 // Reads a printer device's status; a plain file is always selected.
-uint8_t FilePrinter::DeviceStatus(bool& selected) {
+uint8_t FilePrinter::DeviceStatus(bool& selected) const {
   selected = true;
   struct stat info {};
   int lp_status = 0;

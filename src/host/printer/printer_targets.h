@@ -90,7 +90,7 @@ class FilePrinter : public PrinterTarget {
   // Opens the file for appending if it is not open; false on failure.
   bool OpenTarget();
   // The status byte of a printer device, 0 for a plain file.
-  uint8_t DeviceStatus(bool& selected);
+  uint8_t DeviceStatus(bool& selected) const;
 
   std::string path_;
   int fd_ = -1;

@@ -30,8 +30,8 @@ DefaultSignalsForExec::~DefaultSignalsForExec() {
   sigprocmask(SIG_SETMASK, &saved_mask_, nullptr);
 }
 
-// Leaves no signal blocked.
-void DefaultSignalsForExec::Unblock() {
+// Leaves no signal blocked; the mask to put back stays with the object.
+void DefaultSignalsForExec::Unblock() {  // NOLINT(readability-convert-member-functions-to-static)
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

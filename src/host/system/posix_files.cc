@@ -129,7 +129,8 @@ class PosixFile : public OpenFile {
   }
 
   // Reads from the file itself until the buffer is full or the file ends.
-  bool ReadDirect(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read, FileError& error) {
+  bool ReadDirect(int64_t offset, std::span<uint8_t> buffer, size_t& bytes_read,
+                  FileError& error) const {
     bytes_read = 0;
     while (bytes_read < buffer.size()) {
       uint8_t* into = buffer.data() + bytes_read;

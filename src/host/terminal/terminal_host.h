@@ -62,11 +62,11 @@ class TerminalHost : public ConsoleHost, public TerminalHandover {
   void Start(Screen& screen);
   // Starts curses on a terminal that already shows the screen of the
   // program that handed it over, without entering that screen again.
-  void StartQuietly();
+  static void StartQuietly();
   // Lets curses send each update in one write instead of one per cursor jump.
-  void GatherUpdates();
+  static void GatherUpdates();
   // Asks a terminal smaller than the screen to grow, once.
-  void AskToGrow();
+  static void AskToGrow();
   // Chooses the graphics presentation, the first time the terminal starts.
   void ChooseGraphicsOnce(bool graphics_at_start);
   void Draw(Screen& screen);

@@ -7,11 +7,19 @@
 
 #include "../module_entry.h"
 
+// GCC then checks writes into the caller's buffer against the size passed
+// with it, when the build is fortified.
+#if defined(__has_attribute) && __has_attribute(access)
+#define CORVAN_WRITES_SIZED(buffer, size) __attribute__((access(write_only, buffer, size)))
+#else
+#define CORVAN_WRITES_SIZED(buffer, size)
+#endif
+
 namespace corvan {
 namespace {
 
 // Asks the scheduler about the queue.
-int UsableQueue(const char* queue, char* name, size_t name_size) {
+CORVAN_WRITES_SIZED(2, 3) int UsableQueue(const char* queue, char* name, size_t name_size) {
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, *queue ? queue : nullptr, nullptr);
   if (dest == nullptr) return 0;
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);

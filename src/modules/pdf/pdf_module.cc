@@ -16,6 +16,14 @@
 
 #include "../module_entry.h"
 
+// GCC then checks writes into the caller's buffer against the size passed
+// with it, when the build is fortified.
+#if defined(__has_attribute) && __has_attribute(access)
+#define CORVAN_WRITES_SIZED(buffer, size) __attribute__((access(write_only, buffer, size)))
+#else
+#define CORVAN_WRITES_SIZED(buffer, size)
+#endif
+
 namespace corvan {
 namespace {
 
@@ -111,12 +119,13 @@ void DrawStrike(cairo_t* cr, const PdfStrike& strike, const PdfSheet& sheet, dou
 }
 
 // Copies the reason into the caller's error text.
-int Fail(char* error, size_t error_size, const char* reason) {
+CORVAN_WRITES_SIZED(1, 2) int Fail(char* error, size_t error_size, const char* reason) {
   if (error_size > 0) std::snprintf(error, error_size, "%s", reason);
   return 0;
 }
 
 // Draws every page, strike by strike.
+CORVAN_WRITES_SIZED(7, 8)
 int WritePdf(const PdfStrike* strikes, size_t strike_count, int page_count, const PdfSheet* sheet,
              PdfByteSink sink, void* sink_data, char* error, size_t error_size) {
   cairo_font_face_t* face = PrinterFontFace();
