@@ -1,44 +1,21 @@
 // The terminal matrix: the program in mode 9 in real terminal emulators
 // (each a test of its own, run by CTest under the label terminal_matrix),
-// its screens in the window compared with the frames it composed. Where a
-// terminal is known to show a screen wrong today, kKnownFaults says so:
-// that case is skipped with the reason and the figures measured, and fails
-// once the terminal shows it right, so that the entry is taken out.
+// its screens in the window compared with the frames it composed (at most
+// 1% of the pixels may differ). Screens a terminal is known to show wrong
+// today are listed in known_faults.cc.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "terminal_matrix/known_faults.h"
 #include "terminal_matrix/matrix_session.h"
 #include "terminal_matrix/processes.h"
 #include "terminal_matrix/terminal_window.h"
 
 namespace corvan::matrix {
 namespace {
-
-// A screen a terminal is known to show wrong, and why.
-struct KnownFault {
-  const char* terminal;
-  Stage stage;
-  const char* why;
-};
-
-// The one list of known faults.
-const KnownFault kKnownFaults[] = {
-    {"mlterm", Stage::kSplitBoxes,
-     "a change-only sixel image replaces the cells it covers and its transparent pixels come out "
-     "black: the boxes end missing, only the text and stray lines stay"},
-    {"mlterm", Stage::kSplitBoxesAfterSwitch,
-     "a change-only sixel image replaces the cells it covers (as in the same process)"},
-};
-
-const KnownFault* FindKnownFault(const std::string& terminal, Stage stage) {
-  for (const KnownFault& fault : kKnownFaults) {
-    if (terminal == fault.terminal && stage == fault.stage) return &fault;
-  }
-  return nullptr;
-}
 
 // The program missing from the terminal's needs, or empty.
 std::string MissingProgram(const std::string& terminal) {
@@ -76,22 +53,16 @@ class TerminalMatrix : public ::testing::TestWithParam<std::string> {
     }
     const SessionOutcome& session = Session(terminal);
     const auto found = session.stages.find(stage);
-    const KnownFault* known = FindKnownFault(terminal, stage);
     const bool agrees = found != session.stages.end() && found->second.reached &&
                         found->second.problem.empty() &&
                         found->second.figures.Percent() <= kMostPercentDiffering;
-    std::string seen = found == session.stages.end()
-                           ? "not reached: " + session.problem
-                           : found->second.figures.Describe() + "; " + found->second.problem +
-                                 " pictures: " + found->second.pictures;
-    if (known != nullptr) {
-      if (agrees) {
-        FAIL() << terminal << " now shows the " << StageName(stage) << " screen right (" << seen
-               << "): take it out of kKnownFaults";
-      }
-      GTEST_SKIP() << "known fault of " << terminal << ": " << known->why << " — " << seen;
-    }
-    EXPECT_TRUE(agrees) << terminal << ", " << StageName(stage) << ": " << seen;
+    const std::string seen = found == session.stages.end()
+                                 ? "not reached: " + session.problem
+                                 : found->second.figures.Describe() + "; " + found->second.problem +
+                                       " pictures: " + found->second.pictures;
+    Verdicts verdicts;
+    verdicts.Judge(terminal, StageName(stage), agrees, seen);
+    verdicts.Report();
   }
 };
 
