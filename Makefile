@@ -8,8 +8,14 @@ PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-d
                     libsixel-dev libpng-dev zlib1g-dev libcups2-dev console-setup-linux \
                     libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
 PACKAGING_PACKAGES := dpkg-dev file
+# The terminal matrix's emulators and what drives them (tests/terminal_matrix):
+# X terminals under Xvfb, foot under sway, xterm.js in Chromium (its npm
+# packages come through npm, which a Node.js from elsewhere may bring along).
+MATRIX_PACKAGES := x11-utils xdotool mlterm kitty konsole screen sway foot grim wtype \
+                   fonts-terminus-otb chromium nodejs python3 $(if $(shell command -v npm),,npm)
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term \
-                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db
+                 xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db \
+                 $(MATRIX_PACKAGES)
 # `make bench` reads the terminal back through libvterm and opens its
 # yardstick file with less.
 BENCH_PACKAGES := libvterm-dev less

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -13,6 +14,10 @@ namespace {
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
+// How near a filtered (blended) pixel must come to the colour it stands
+// for: far enough to tell a colour from black or from another hue, not
+// a PC colour from its bright variant.
+constexpr int kBlendTolerance = 100;
 // Pixels judged when looking for the placement.
 constexpr int kSampleSize = 6000;
 
@@ -28,7 +33,17 @@ std::pair<int, int> Footprint(int i, int screen_size, int size) {
   return {std::clamp(first, 0, size - 1), std::clamp(last, 0, size - 1)};
 }
 
-// Whether the shot's pixel at (x, y) of the area agrees with the reference.
+// Whether two colours are within tolerance of each other in every channel.
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance;
+}
+
+// Whether the shot's pixel at (x, y) of the area agrees with the reference:
+// its colour lies within the colours its footprint covers, and the colour
+// the reference has there (nearest pixel) shows at it or next to it, so
+// that a thin line missing from the window is not excused by the blank
+// beside it in the footprint.
 bool Agrees(const RgbPicture& shot, const RgbPicture& reference, const Placement& placement, int x,
             int y) {
   const int width = kColumns * placement.cell_width, height = kRows * placement.cell_height;
@@ -52,7 +67,16 @@ bool Agrees(const RgbPicture& shot, const RgbPicture& reference, const Placement
       return false;
     }
   }
-  return true;
+  const Rgb& wanted = reference.At(std::min(reference.width - 1, x * reference.width / width),
+                                   std::min(reference.height - 1, y * reference.height / height));
+  for (int ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
+    for (int nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+      if (Near(shot.At(placement.left + nx, placement.top + ny), wanted, kBlendTolerance)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool Fits(const RgbPicture& shot, const Placement& placement) {

@@ -39,7 +39,8 @@ inline constexpr int kChannelTolerance = 40;
 // agrees when its colour lies within the tolerance of the colours of the
 // reference pixels its footprint covers once the frame is stretched over
 // the cells (one pixel when the cells are the frame's own size; a blend
-// of neighbours where a terminal filters a scaled image). differing_map,
+// of neighbours where a terminal filters a scaled image), and the colour
+// the frame has there shows at it or beside it. differing_map,
 // when given, receives a picture of the area with the wrong pixels marked.
 MatchFigures Compare(const RgbPicture& shot, const RgbPicture& reference,
                      const Placement& placement, RgbPicture* differing_map = nullptr);

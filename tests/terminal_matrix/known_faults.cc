@@ -15,20 +15,33 @@ struct KnownFault {
 };
 
 const KnownFault kKnownFaults[] = {
+    // Change-only sixel images are laid over what the cells show only by
+    // xterm and foot.
     {"mlterm", "split-boxes",
      "a change-only sixel image replaces the cells it covers and its transparent pixels come out "
      "black: the boxes end missing, only the text and stray lines stay"},
     {"mlterm", "split-boxes-after-switch",
      "a change-only sixel image replaces the cells it covers (as in the same process)"},
-    {"tmux tmux-256color mode 0", "switch",
-     "row 1 keeps the previous screen's row: the program taking over assumes the cursor at home"},
-    {"tmux tmux-256color mode 9", "switch",
-     "row 1 keeps the previous screen's braille: the program taking over assumes the cursor at "
-     "home"},
-    {"screen screen mode 0", "switch",
-     "row 1 keeps the previous screen's row: the program taking over assumes the cursor at home"},
-    {"screen screen-256color mode 0", "switch",
-     "row 1 keeps the previous screen's row: the program taking over assumes the cursor at home"},
+    {"xtermjs", "split-boxes",
+     "the image add-on lets a change-only sixel image replace the cells it covers, its transparent "
+     "pixels black: the boxes end missing"},
+    {"xtermjs", "split-boxes-after-switch",
+     "a change-only sixel image replaces the cells it covers (as in the same process)"},
+    // kitty 0.26 drops or garbles an edit of the image (a=f) sent in chunks.
+    {"kitty", "welcome-after-viewer",
+     "the edits that bring the welcome screen back leave it black"},
+    {"kitty", "title", "the edit that turns the welcome screen into the title leaves it black"},
+    {"kitty", "split-boxes", "the exit screen ends with its boxes but none of its text"},
+    // After a switch the restarted program probes inside the synchronized
+    // update, which kitty does not answer until it ends: braille art.
+    {"kitty", "split-boxes-after-switch", "braille instead of kitty graphics after the switch"},
+    {"kitty", "title-after-switch", "braille instead of kitty graphics after the switch"},
+    // The program taking over at a switch assumes the cursor at home; the
+    // one handing over left it at 25;80, so clearing with blanks scrolls.
+    {"tmux tmux-256color mode 0", "switch", "row 1 keeps the previous screen's row"},
+    {"tmux tmux-256color mode 9", "switch", "row 1 keeps the previous screen's braille"},
+    {"screen screen mode 0", "switch", "row 1 keeps the previous screen's row"},
+    {"screen screen-256color mode 0", "switch", "row 1 keeps the previous screen's row"},
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // A frame unchanged this long is the screen as drawn (the split boxes move
 // every 15 ms; the switch and the terminal probe take well under this).
-constexpr milliseconds kSettled{1200};
+constexpr milliseconds kSettled{1000};
 // How long a screen may take to appear (a terminal's start included).
 constexpr milliseconds kScreenPatience{30000};
 // Between looks at the snapshot or the window.
@@ -30,8 +30,9 @@ constexpr milliseconds kWindowStill{2500};
 // to 9 at that moment (the tunnel otherwise): keys that lead to it are
 // typed once the seconds end in 4, and no later than in this digit.
 constexpr int kLatestStartDigit = 5;
-// The hand-off that opens the exit screen at start.
-constexpr const char* kToExit = "CORVAN_HANDOFF=96,17:00:00,0";
+// The terminal's command: an ordinary start of the program, then, when it
+// has ended, a start at the exit screen (the hand-off of the main module).
+constexpr const char* kTwoRuns = "\"$0\"; CORVAN_HANDOFF=96,17:00:00,0 exec \"$0\"";
 
 // Waits until the seconds of the clock end in 4 or 5.
 void AwaitSplitBoxSecond() {
@@ -87,15 +88,15 @@ class Walk {
   bool has_window() const { return window_ != nullptr; }
   TerminalWindow& window() { return *window_; }
 
-  // Starts the program at the exit screen in the work folder.
+  // Starts the program in the work folder.
   std::string Start() {
     const fs::path previous = fs::current_path();
     fs::current_path(folder_ + "/work");
     testing::WriteControlFile(9);
     AwaitSplitBoxSecond();
     const std::string problem = window_->Start(
-        {CORVAN_BINARY},
-        {kToExit, "CORVAN_GRAPHICS=auto", "CORVAN_SNAPSHOT=" + snapshot_path_, "LANG=C.UTF-8"});
+        {"sh", "-c", kTwoRuns, CORVAN_BINARY},
+        {"CORVAN_GRAPHICS=auto", "CORVAN_SNAPSHOT=" + snapshot_path_, "LANG=C.UTF-8"});
     fs::current_path(previous);
     return problem;
   }
@@ -181,11 +182,15 @@ class Walk {
   // Counts again the stages seen before the cells were found where they
   // are, and keeps the pictures of every stage and a list of the figures.
   void Finish(std::map<Stage, StageOutcome>& stages) {
+    if (!placement_ && !seen_.empty()) {
+      const auto [left, top] = window_->Origin();
+      const auto [width, height] = window_->CellSizes().front();
+      placement_ = Placement{left, top, width, height};
+    }
     for (const Seen& seen : seen_) {
       StageOutcome& outcome = stages[seen.stage];
       RgbPicture differences;
-      outcome.figures = Compare(seen.shot, seen.frame,
-                                placement_ ? *placement_ : outcome.figures.placement, &differences);
+      outcome.figures = Compare(seen.shot, seen.frame, *placement_, &differences);
       const std::string stem = folder_ + "/" + StageName(seen.stage);
       WritePicture(seen.shot, stem + "-window.ppm");
       WritePicture(seen.frame, stem + "-frame.ppm");
@@ -222,15 +227,19 @@ const char* StageName(Stage stage) {
       return "split-boxes";
     case Stage::kSplitBoxesAfterSwitch:
       return "split-boxes-after-switch";
+    case Stage::kTitle:
+      return "title";
     case Stage::kTitleAfterSwitch:
       return "title-after-switch";
+    case Stage::kWelcome:
+      return "welcome";
     case Stage::kWelcomeAfterViewer:
       return "welcome-after-viewer";
   }
   return "?";
 }
 
-// Start, B, X, B, T, any key, W, V, Esc, then Q and Q to end.
+// (welcome) V, Esc, B, any key, X, B, T, any key, X, Q; then Q in the second run.
 SessionOutcome RunSession(const std::string& terminal, const std::string& folder) {
   SessionOutcome outcome;
   Walk walk(terminal, folder);
@@ -244,10 +253,16 @@ SessionOutcome RunSession(const std::string& terminal, const std::string& folder
     return outcome;
   };
   if (const std::string problem = walk.Start(); !problem.empty()) return stop(problem);
-  if (!walk.AwaitNewFrame()) return stop("the exit screen did not appear");
-  outcome.stages[Stage::kSplitBoxes] = walk.Observe(Stage::kSplitBoxes);
+  if (!walk.AwaitNewFrame()) return stop("the welcome screen did not appear");
+  outcome.stages[Stage::kWelcome] = walk.Observe(Stage::kWelcome);
+  if (!walk.Key("v")) return stop("V did not open the viewer");
+  if (!walk.Key("Escape")) return stop("Esc did not leave the viewer");
+  outcome.stages[Stage::kWelcomeAfterViewer] = walk.Observe(Stage::kWelcomeAfterViewer);
 
-  if (!walk.Key("b", ShowsMainModule)) return stop("B did not start the main module");
+  if (!walk.Key("b")) return stop("B did not bring the title screen");
+  outcome.stages[Stage::kTitle] = walk.Observe(Stage::kTitle);
+
+  if (!walk.Key("space", ShowsMainModule)) return stop("a key did not start the main module");
   AwaitSplitBoxSecond();
   if (!walk.Key("x")) return stop("X in the main module did not bring the exit screen");
   outcome.stages[Stage::kSplitBoxesAfterSwitch] = walk.Observe(Stage::kSplitBoxesAfterSwitch);
@@ -256,14 +271,12 @@ SessionOutcome RunSession(const std::string& terminal, const std::string& folder
   if (!walk.Key("t")) return stop("T in the main module did not bring the title screen");
   outcome.stages[Stage::kTitleAfterSwitch] = walk.Observe(Stage::kTitleAfterSwitch);
 
-  if (!walk.Key("space", ShowsMainModule))
-    return stop("a key on the title screen did not start the main module");
-  if (!walk.Key("w")) return stop("W in the main module did not bring the welcome screen");
-  if (!walk.Key("v")) return stop("V did not open the viewer");
-  if (!walk.Key("Escape")) return stop("Esc did not leave the viewer");
-  outcome.stages[Stage::kWelcomeAfterViewer] = walk.Observe(Stage::kWelcomeAfterViewer);
-
-  walk.Key("q");
+  // Leaving ends the first run; the second opens at the exit screen.
+  if (!walk.Key("space", ShowsMainModule)) return stop("a key did not start the main module");
+  if (!walk.Key("x")) return stop("X in the main module did not bring the exit screen");
+  AwaitSplitBoxSecond();
+  if (!walk.Key("q")) return stop("the second run did not show the exit screen");
+  outcome.stages[Stage::kSplitBoxes] = walk.Observe(Stage::kSplitBoxes);
   walk.window().Type("q");
   walk.Finish(outcome.stages);
   return outcome;

@@ -1,8 +1,9 @@
 // One walk of the program through the screens of the matrix in one
-// terminal, mode 9 throughout: the exit screen's split boxes at start,
-// then after a switch (B, then X in the main module), the title screen
-// after a switch (B, then T), and the welcome screen after the viewer (any
-// key, W, V, Esc). At each, a screenshot of the window is compared with the
+// terminal, mode 9 throughout: the welcome screen, then after the viewer (V,
+// Esc), the title screen (B), the exit screen's split boxes after a switch
+// (any key, then X in the main module), the title screen after a switch (B,
+// then T), and the split boxes in a run that starts at the exit screen (a
+// second run, after X and Q). At each, a screenshot of the window is compared with the
 // frame the program composed (its CORVAN_SNAPSHOT) until they agree or
 // the window stops changing.
 #pragma once
@@ -17,10 +18,12 @@
 namespace corvan::matrix {
 
 enum class Stage {
-  kSplitBoxes,             // the exit screen at start, in the same process
+  kWelcome,                // the first screen of a run, the probe's choice
+  kWelcomeAfterViewer,     // the welcome screen after V, then Esc
+  kTitle,                  // the title screen, in the same process
   kSplitBoxesAfterSwitch,  // the exit screen after the main module handed back
   kTitleAfterSwitch,       // the title screen after the main module handed back
-  kWelcomeAfterViewer,     // the welcome screen after V, then Esc
+  kSplitBoxes,             // the exit screen at start, in the same process
 };
 
 // How a stage's screen is named in messages and file names.

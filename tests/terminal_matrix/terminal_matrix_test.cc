@@ -66,10 +66,12 @@ class TerminalMatrix : public ::testing::TestWithParam<std::string> {
   }
 };
 
-TEST_P(TerminalMatrix, SplitBoxesInTheSameProcess) { CheckStage(Stage::kSplitBoxes); }
+TEST_P(TerminalMatrix, WelcomeScreen) { CheckStage(Stage::kWelcome); }
+TEST_P(TerminalMatrix, WelcomeScreenAfterTheViewer) { CheckStage(Stage::kWelcomeAfterViewer); }
+TEST_P(TerminalMatrix, TitleScreen) { CheckStage(Stage::kTitle); }
 TEST_P(TerminalMatrix, SplitBoxesAfterASwitch) { CheckStage(Stage::kSplitBoxesAfterSwitch); }
 TEST_P(TerminalMatrix, TitleScreenAfterASwitch) { CheckStage(Stage::kTitleAfterSwitch); }
-TEST_P(TerminalMatrix, WelcomeScreenAfterTheViewer) { CheckStage(Stage::kWelcomeAfterViewer); }
+TEST_P(TerminalMatrix, SplitBoxesInTheSameProcess) { CheckStage(Stage::kSplitBoxes); }
 
 std::vector<std::string> TerminalNames() {
   std::vector<std::string> names;

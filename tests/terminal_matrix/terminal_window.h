@@ -29,6 +29,9 @@ class TerminalWindow {
   virtual bool Type(const std::string& key) = 0;
   // The cell sizes (width, height) the window's font may give.
   virtual std::vector<std::pair<int, int>> CellSizes() const = 0;
+  // Where the cells start in a screenshot, as the terminal is set up here:
+  // the figures of a run where no screen agreed are counted there.
+  virtual std::pair<int, int> Origin() const { return {0, 0}; }
   // What the terminal and its display wrote, for failure messages.
   virtual std::string Logs() const = 0;
 };

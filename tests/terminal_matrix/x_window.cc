@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 
 #include "terminal_matrix/processes.h"
 #include "terminal_matrix/terminal_window.h"
@@ -25,6 +27,7 @@ struct XTerminalSetup {
   std::vector<std::string> argv;
   std::vector<std::string> environment;
   std::vector<std::pair<int, int>> cells;
+  std::pair<int, int> origin = {0, 0};
 };
 
 // How each terminal is started: 80x25 cells at the display's top-left
@@ -38,7 +41,8 @@ XTerminalSetup SetupFor(const std::string& name, const std::string& folder,
     setup.cells = {{8, 14}};
   } else if (name == "mlterm") {
     setup.argv = {"mlterm", "--type=xft", "-w", "14", "-g", "80x25+0+0", "--sb=false", "-e"};
-    setup.cells = {{8, 16}, {8, 17}, {7, 16}, {8, 15}, {9, 17}};
+    setup.cells = {{8, 16}};
+    setup.origin = {2, 2};
   } else if (name == "kitty") {
     setup.argv = {"kitty",
                   "--config",
@@ -61,7 +65,7 @@ XTerminalSetup SetupFor(const std::string& name, const std::string& folder,
                   "sync_to_monitor=no",
                   "--"};
     setup.environment = {"LIBGL_ALWAYS_SOFTWARE=1"};
-    setup.cells = {{8, 16}, {8, 17}, {8, 18}, {9, 17}, {9, 18}, {9, 19}, {10, 20}};
+    setup.cells = {{8, 20}};
   } else if (name == "konsole") {
     setup.argv = {"konsole",
                   "--separate",
@@ -78,7 +82,7 @@ XTerminalSetup SetupFor(const std::string& name, const std::string& folder,
                   "ScrollBarPosition=2",
                   "-e"};
     setup.environment = {"QT_QPA_PLATFORM=xcb", "LIBGL_ALWAYS_SOFTWARE=1"};
-    setup.cells = {{8, 16}, {8, 17}, {9, 17}, {9, 18}, {9, 19}, {10, 19}, {10, 20}};
+    setup.cells = {{9, 19}};
   }
   // Settings of the user's own stay out: a home of the test's own.
   setup.environment.push_back("HOME=" + folder + "/home");
@@ -115,6 +119,7 @@ class XWindow : public TerminalWindow {
       return "the X display (Xvfb) did not start: " + ReadText(folder_ + "/xvfb.log");
     const XTerminalSetup setup = SetupFor(name_, folder_, command);
     cells_ = setup.cells;
+    origin_ = setup.origin;
     std::vector<std::string> all = environment;
     all.insert(all.end(), setup.environment.begin(), setup.environment.end());
     all.push_back("DISPLAY=" + display_name_);
@@ -139,7 +144,33 @@ class XWindow : public TerminalWindow {
                     folder_ + "/xdotool.log");
   }
 
-  std::vector<std::pair<int, int>> CellSizes() const override { return cells_; }
+  // From the size of the largest window on the display: 80x25 cells and
+  // less than a cell of padding and border.
+  std::vector<std::pair<int, int>> CellSizes() const override {
+    if (!RunToEnd({"sh", "-c", "xwininfo -root -children > \"$0\"", folder_ + "/windows.txt"},
+                  {"DISPLAY=" + display_name_}, folder_ + "/xwininfo.log")) {
+      return cells_;
+    }
+    std::istringstream lines(ReadText(folder_ + "/windows.txt"));
+    int width = 0, height = 0;
+    for (std::string line; std::getline(lines, line);) {
+      const std::smatch match = [&] {
+        std::smatch found;
+        std::regex_search(line, found, std::regex(R"(\)\s+(\d+)x(\d+)\+)"));
+        return found;
+      }();
+      if (match.empty()) continue;
+      const int w = std::stoi(match[1]), h = std::stoi(match[2]);
+      if (w * h > width * height) width = w, height = h;
+    }
+    if (width < 80 * 4 || height < 25 * 8) return cells_;
+    return {{width / 80, height / 25},
+            {width / 80 - 1, height / 25},
+            {width / 80, height / 25 - 1},
+            {width / 80 - 1, height / 25 - 1}};
+  }
+
+  std::pair<int, int> Origin() const override { return origin_; }
 
   std::string Logs() const override {
     return "terminal: " + ReadText(folder_ + "/terminal.log").substr(0, 2000) +
@@ -151,6 +182,7 @@ class XWindow : public TerminalWindow {
   std::string folder_;
   std::string display_name_;
   std::vector<std::pair<int, int>> cells_;
+  std::pair<int, int> origin_;
   pid_t display_ = -1;
   pid_t terminal_ = -1;
 };
