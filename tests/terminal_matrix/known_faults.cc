@@ -36,6 +36,13 @@ const KnownFault kKnownFaults[] = {
     // update, which kitty does not answer until it ends: braille art.
     {"kitty", "split-boxes-after-switch", "braille instead of kitty graphics after the switch"},
     {"kitty", "title-after-switch", "braille instead of kitty graphics after the switch"},
+    // Konsole 22.12 answers the kitty query with OK but ignores edits of the
+    // image: it keeps showing the first frame sent whole.
+    {"konsole", "welcome-after-viewer", "the viewer's first page stays: edits are ignored"},
+    {"konsole", "title", "the welcome screen's frame stays: edits are ignored"},
+    {"konsole", "split-boxes", "only the first frame stays (two outer boxes, no text)"},
+    {"konsole", "split-boxes-after-switch",
+     "only the first frame stays (two outer boxes, no text)"},
     // The program taking over at a switch assumes the cursor at home; the
     // one handing over left it at 25;80, so clearing with blanks scrolls.
     {"tmux tmux-256color mode 0", "switch", "row 1 keeps the previous screen's row"},
