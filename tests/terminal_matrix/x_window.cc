@@ -144,8 +144,8 @@ class XWindow : public TerminalWindow {
                     folder_ + "/xdotool.log");
   }
 
-  // From the size of the largest window on the display: 80x25 cells and
-  // less than a cell of padding and border.
+  // From the size of the largest window on the display: 80x25 cells,
+  // less than a cell of padding and border, perhaps a tool bar.
   std::vector<std::pair<int, int>> CellSizes() const override {
     if (!RunToEnd({"sh", "-c", "xwininfo -root -children > \"$0\"", folder_ + "/windows.txt"},
                   {"DISPLAY=" + display_name_}, folder_ + "/xwininfo.log")) {
@@ -164,10 +164,12 @@ class XWindow : public TerminalWindow {
       if (w * h > width * height) width = w, height = h;
     }
     if (width < 80 * 4 || height < 25 * 8) return cells_;
-    return {{width / 80, height / 25},
-            {width / 80 - 1, height / 25},
-            {width / 80, height / 25 - 1},
-            {width / 80 - 1, height / 25 - 1}};
+    // A tool bar may take up to two cells' height.
+    std::vector<std::pair<int, int>> sizes;
+    for (int narrower : {0, 1}) {
+      for (int lower : {0, 1, 2}) sizes.emplace_back(width / 80 - narrower, height / 25 - lower);
+    }
+    return sizes;
   }
 
   std::pair<int, int> Origin() const override { return origin_; }
