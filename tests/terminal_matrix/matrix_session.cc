@@ -25,16 +25,16 @@ constexpr milliseconds kLookAgain{150};
 // How long screenshots are taken until the window agrees with the frame.
 constexpr milliseconds kShotPatience{10000};
 // A window that has not changed for this long shows its final picture.
-constexpr milliseconds kWindowStill{2500};
+constexpr milliseconds kWindowStill{2000};
 // The exit screen draws the split boxes when the clock's seconds end in 4
 // to 9 at that moment (the tunnel otherwise): keys that lead to it are
 // typed once the seconds end in 4, and no later than in this digit.
-constexpr int kLatestStartDigit = 5;
+constexpr int kLatestStartDigit = 7;
 // The terminal's command: an ordinary start of the program, then, when it
 // has ended, a start at the exit screen (the hand-off of the main module).
 constexpr const char* kTwoRuns = "\"$0\"; CORVAN_HANDOFF=96,17:00:00,0 exec \"$0\"";
 
-// Waits until the seconds of the clock end in 4 or 5.
+// Waits until the seconds of the clock end in 4 to kLatestStartDigit.
 void AwaitSplitBoxSecond() {
   for (;;) {
     const int digit = static_cast<int>(std::time(nullptr) % 10);
