@@ -37,9 +37,9 @@ const KnownFault kKnownFaults[] = {
     {"kitty", "split-boxes-after-switch", "braille instead of kitty graphics after the switch"},
     {"kitty", "title-after-switch", "braille instead of kitty graphics after the switch"},
     // Konsole 22.12 answers the kitty query with OK but ignores edits of the
-    // image: it keeps showing the first frame sent whole.
-    {"konsole", "welcome-after-viewer", "the viewer's first page stays: edits are ignored"},
-    {"konsole", "title", "the welcome screen's frame stays: edits are ignored"},
+    // image: it keeps showing the first frame sent whole, or nothing.
+    {"konsole", "welcome-after-viewer", "the welcome screen comes back black"},
+    {"konsole", "title", "the title screen stays black"},
     {"konsole", "split-boxes", "only the first frame stays (two outer boxes, no text)"},
     {"konsole", "split-boxes-after-switch",
      "only the first frame stays (two outer boxes, no text)"},
