@@ -14,7 +14,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--allow-file-access-from-files',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--allow-file-access-from-files',
          '--force-device-scale-factor=1', '--window-size=1200,800'],
 });
 const page = await browser.newPage();
