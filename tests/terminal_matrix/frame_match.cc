@@ -79,6 +79,7 @@ bool Agrees(const RgbPicture& shot, const RgbPicture& reference, const Placement
   return false;
 }
 
+// Whether the cells at placement lie wholly inside the shot.
 bool Fits(const RgbPicture& shot, const Placement& placement) {
   return placement.left + kColumns * placement.cell_width <= shot.width &&
          placement.top + kRows * placement.cell_height <= shot.height;

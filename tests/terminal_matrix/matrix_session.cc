@@ -29,7 +29,7 @@ constexpr milliseconds kWindowStill{2000};
 // The exit screen draws the split boxes when the clock's seconds end in 4
 // to 9 at that moment (the tunnel otherwise): keys that lead to it are
 // typed once the seconds end in 4, and no later than in this digit.
-constexpr int kLatestStartDigit = 7;
+constexpr int kLatestStartDigit = 6;
 // The terminal's command: an ordinary start of the program, then, when it
 // has ended, a start at the exit screen (the hand-off of the main module).
 constexpr const char* kTwoRuns = "\"$0\"; CORVAN_HANDOFF=96,17:00:00,0 exec \"$0\"";
