@@ -9,9 +9,14 @@ PROGRAM_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libtermkey-d
                     libcairo2-dev libpaper-dev libfontconfig-dev fonts-dejavu-core
 # The package includes the window, which needs SDL2 and libvterm.
 PACKAGING_PACKAGES := dpkg-dev file debhelper libsdl2-dev libvterm-dev
+# The terminal matrix's emulators and what drives them (tests/terminal_matrix):
+# X terminals under Xvfb, foot under sway, xterm.js in Chromium (its npm
+# packages come through npm, which a Node.js from elsewhere may bring along).
+MATRIX_PACKAGES := x11-utils xdotool mlterm kitty konsole screen sway foot grim wtype \
+                   fonts-terminus-otb chromium nodejs python3 $(if $(shell command -v npm),,npm)
 TEST_PACKAGES := libgtest-dev libgmock-dev libvterm-dev ncurses-term clang-format \
                  xterm xvfb xfonts-terminus imagemagick tmux cups-daemon poppler-utils man-db \
-                 libsdl2-dev xdotool desktop-file-utils
+                 libsdl2-dev xdotool desktop-file-utils $(MATRIX_PACKAGES)
 # `make bench` reads the terminal back through libvterm, opens its
 # yardstick file with less, and measures the window on Xvfb against xterm.
 BENCH_PACKAGES := libvterm-dev less libsdl2-dev libxtst-dev xvfb xterm xfonts-terminus

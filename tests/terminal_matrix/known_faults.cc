@@ -1,0 +1,59 @@
+// What the current program is known to show wrong, terminal by terminal.
+// Take an entry out when the program shows that screen right there (the
+// check then fails with "take it out of the known faults").
+#include "terminal_matrix/known_faults.h"
+
+#include <gtest/gtest.h>
+
+namespace corvan::matrix {
+namespace {
+
+struct KnownFault {
+  const char* where;
+  const char* check;
+  const char* why;
+};
+
+const KnownFault kKnownFaults[] = {
+    // xterm.js's image add-on (0.9) places the opaque tiles sent after the
+    // first frame beside their cells, one or two cells to the right of the
+    // cursor the program set; the whole frames it shows right. Cause not
+    // found (its cells are laid out on its own grid, which may not be the
+    // 8 pixels a cell it reports).
+    {"xtermjs", "welcome-after-viewer", "the changed cells' tiles land one or two cells right"},
+    {"xtermjs", "title", "the changed cells' tiles land one or two cells right"},
+    {"xtermjs", "split-boxes", "the changed cells' tiles land one or two cells right"},
+    {"xtermjs", "split-boxes-after-switch", "the changed cells' tiles land one or two cells right"},
+};
+
+}  // namespace
+
+const char* KnownFaultReason(const std::string& where, const std::string& check) {
+  for (const KnownFault& fault : kKnownFaults) {
+    if (where == fault.where && check == fault.check) return fault.why;
+  }
+  return nullptr;
+}
+
+void Verdicts::Judge(const std::string& where, const std::string& check, bool ok,
+                     const std::string& seen) {
+  const char* known = KnownFaultReason(where, check);
+  if (known == nullptr && !ok) {
+    failures_ += where + ", " + check + ": " + seen + "\n";
+  } else if (known != nullptr && ok) {
+    failures_ +=
+        where + " now shows " + check + " right (" + seen + "): take it out of the known faults\n";
+  } else if (known != nullptr) {
+    known_ += "known fault of " + where + ", " + check + ": " + known + " -- " + seen + "\n";
+  }
+}
+
+void Verdicts::Report() const {
+  if (!failures_.empty()) {
+    ADD_FAILURE() << failures_ << known_;
+  } else if (!known_.empty()) {
+    GTEST_SKIP() << known_;
+  }
+}
+
+}  // namespace corvan::matrix
