@@ -82,7 +82,7 @@ void PtyChild::Close() {
   master_ = -1;
 }
 
-int PtyChild::Wait() {
+int PtyChild::Wait() const {
   int status = 0;
   while (waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return 1;

@@ -29,7 +29,7 @@ class PtyChild {
   void Close();
   // Waits for the child and gives its status as a shell would: the exit
   // code, or 128 + the signal that ended it.
-  int Wait();
+  int Wait() const;
 
  private:
   int master_ = -1;

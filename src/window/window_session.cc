@@ -157,9 +157,8 @@ int RunWindow(const WindowOptions& options) {
           const SDL_Keysym& key = event.key.keysym;
           if ((key.mod & KMOD_ALT) && key.sym == SDLK_RETURN) {
             view.ToggleFullScreen();
-          } else if ((key.mod & KMOD_SHIFT) && key.sym == SDLK_INSERT) {
-            PasteText(SDL_GetClipboardText(), screen);
-          } else if ((key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT) && key.sym == SDLK_v) {
+          } else if (((key.mod & KMOD_SHIFT) && key.sym == SDLK_INSERT) ||
+                     ((key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT) && key.sym == SDLK_v)) {
             PasteText(SDL_GetClipboardText(), screen);
           } else if ((key.mod & KMOD_CTRL) && (key.mod & KMOD_SHIFT) && key.sym == SDLK_c) {
             if (selection.active) SDL_SetClipboardText(screen.SelectedText(selection).c_str());

@@ -43,9 +43,9 @@ Frame FitFrame(const Frame& frame, int width, int height) {
         }
       }
       uint8_t colour = 0;
-      for (uint8_t candidate = 1; candidate < counts.size(); ++candidate) {
+      for (size_t candidate = 1; candidate < counts.size(); ++candidate) {
         if (counts[candidate] > counts[colour] || (colour == 0 && counts[candidate] > 0)) {
-          colour = candidate;
+          colour = static_cast<uint8_t>(candidate);
         }
       }
       fitted.pixels[static_cast<size_t>(y) * width + x] = colour;

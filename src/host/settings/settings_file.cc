@@ -1,6 +1,7 @@
 // Reading the settings files.
 #include "host/settings/settings_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -42,12 +43,10 @@ bool IsGraphicsValue(std::string_view value) {
 // and _); whether it knows the paper is libpaper's to say.
 bool IsPaperName(std::string_view value) {
   if (value.empty() || value.size() > 32) return false;
-  for (const char c : value) {
-    const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '_';
-    if (!fits) return false;
-  }
-  return true;
+  return std::ranges::all_of(value, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  });
 }
 
 // The printer value with "~/" taken from home and a relative path from the
