@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "launcher/control_file.h"
+#include "support/processes.h"
 
 namespace {
 
@@ -40,21 +41,8 @@ constexpr const char* kXtermFont = "-xos4-terminus-medium-r-normal--14-140-72-72
 // Starts a program in a group of its own in folder, output to /dev/null.
 pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
             const fs::path& folder, int keep_fd = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  if (chdir(folder.c_str()) != 0) _exit(127);
-  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-  const int null = open("/dev/null", O_RDWR);
-  dup2(null, STDIN_FILENO);
-  dup2(null, STDOUT_FILENO);
-  dup2(null, STDERR_FILENO);
-  if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
+  return corvan::support::SpawnHelper(argv, environment, "", corvan::support::LogMode::kTruncate,
+                                      keep_fd, folder.string());
 }
 
 void Stop(pid_t pid) {

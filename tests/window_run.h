@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/graphics/png_snapshot.h"
+#include "support/processes.h"
 #include "test_files.h"
 
 namespace corvan::testing {
@@ -28,25 +29,11 @@ namespace corvan::testing {
 using WindowClock = std::chrono::steady_clock;
 
 // Starts a program in a process group of its own, with extra environment
-// entries; its output goes to log.
+// entries; its output goes to log, made anew.
 inline pid_t SpawnLogged(const std::vector<std::string>& argv,
                          const std::vector<std::string>& environment, const std::string& log,
                          int keep_fd = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(out, STDOUT_FILENO);
-  dup2(out, STDERR_FILENO);
-  const int null_in = open("/dev/null", O_RDONLY);
-  dup2(null_in, STDIN_FILENO);
-  if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
+  return support::SpawnHelper(argv, environment, log, support::LogMode::kTruncate, keep_fd);
 }
 
 // Runs a program to its end; its standard output, or nullopt when it fails.

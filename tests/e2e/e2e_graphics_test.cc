@@ -39,6 +39,7 @@
 #include "launcher/control_file.h"
 #include "launcher/program.h"
 #include "screens/title_screen.h"
+#include "support/processes.h"
 #include "temp_folder.h"
 #include "test_files.h"
 
@@ -47,6 +48,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using support::SpawnHelper;
+using support::StopHelper;
 
 // How long a program may take to come up and draw.
 constexpr milliseconds kPatience{20000};
@@ -60,40 +63,11 @@ constexpr const char* kToExit = "CORVAN_HANDOFF=96,17:00:00,0";
 // Sixel colour registers hold percentages: a colour may be a step or two off.
 constexpr int kColourSlack = 3;
 
-// Starts a program with extra environment entries; its output goes to log.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            const std::string& log, int keep_fd = -1) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setpgid(0, 0);
-  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-  unsetenv("TMUX");
-  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  dup2(out, STDOUT_FILENO);
-  dup2(out, STDERR_FILENO);
-  const int null_in = open("/dev/null", O_RDONLY);
-  dup2(null_in, STDIN_FILENO);
-  if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
 // Runs a program to its end; true when it exits 0.
 bool RunToEnd(const std::vector<std::string>& argv, const std::string& log) {
-  const pid_t pid = Spawn(argv, {}, log);
+  const pid_t pid = SpawnHelper(argv, {}, log);
   int status = 0;
   return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Ends a process group started by Spawn and reaps its leader.
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(-pid, SIGTERM);
-  int status;
-  waitpid(pid, &status, 0);
 }
 
 // Asks again until the answer is there or the patience runs out.
@@ -113,9 +87,9 @@ class XDisplay {
   XDisplay() {
     int number_pipe[2];
     if (pipe(number_pipe) != 0) return;
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
-                  "1024x768x24", "-nolisten", "tcp"},
-                 {}, "xvfb.log", number_pipe[1]);
+    pid_ = SpawnHelper({"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen", "0",
+                        "1024x768x24", "-nolisten", "tcp"},
+                       {}, "xvfb.log", support::LogMode::kTruncate, number_pipe[1]);
     close(number_pipe[1]);
     pollfd ready = {number_pipe[0], POLLIN, 0};
     char text[16] = {};
@@ -125,7 +99,7 @@ class XDisplay {
     }
     close(number_pipe[0]);
   }
-  ~XDisplay() { Stop(pid_); }
+  ~XDisplay() { StopHelper(pid_); }
 
   // Empty when the display did not start.
   const std::string& name() const { return name_; }
@@ -173,13 +147,13 @@ class XtermRun {
   explicit XtermRun(const char* handoff) {
     if (display_.name().empty()) return;
     snapshot_path_ = (std::filesystem::current_path() / "snapshot.png").string();
-    xterm_ = Spawn({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0", "-fn",
-                    kXtermFont, "-e", CORVAN_BINARY},
-                   {"DISPLAY=" + display_.name(), handoff, "CORVAN_GRAPHICS=auto",
-                    "CORVAN_SNAPSHOT=" + snapshot_path_},
-                   "xterm.log");
+    xterm_ = SpawnHelper({"xterm", "-ti", "vt340", "-geometry", "80x25+0+0", "-bw", "0", "-b", "0",
+                          "-fn", kXtermFont, "-e", CORVAN_BINARY},
+                         {"DISPLAY=" + display_.name(), handoff, "CORVAN_GRAPHICS=auto",
+                          "CORVAN_SNAPSHOT=" + snapshot_path_},
+                         "xterm.log");
   }
-  ~XtermRun() { Stop(xterm_); }
+  ~XtermRun() { StopHelper(xterm_); }
 
   bool display_started() const { return !display_.name().empty(); }
 
