@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "host/settings/printouts_folder.h"
+#include "host/system/program_path.h"
 #include "host/terminal/terminal_check.h"
 #include "workfolder/folder_trust.h"
 #include "workfolder/work_folder.h"
@@ -107,8 +108,8 @@ int main(int argc, char** argv) {
   const std::string terminal_problem = corvan::TerminalProblem();
   if (!terminal_problem.empty()) return Fail(terminal_problem);
 
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return Fail("cannot find its own installation: " + error.message());
+  const fs::path self = corvan::LoadedProgramFile();
+  if (self.empty()) return Fail("cannot find its own installation");
   const corvan::Installation installation =
       corvan::InstallationBeside(self, CORVAN_TO_PROGRAM_FOLDER, CORVAN_TO_DATA_FOLDER);
 
