@@ -39,6 +39,11 @@ inline constexpr std::array<Rgb, 16> kPcPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
+// The colour indexes of a 256-colour terminal nearest the 16 PC colours,
+// which the terminal shows the PC colours with and the window maps back.
+inline constexpr std::array<int, 16> kXterm256NearestPc = {16,  19, 34, 37, 124, 127, 130, 248,
+                                                           240, 63, 83, 87, 203, 207, 227, 231};
+
 struct Frame {
   int width = 0;
   int height = 0;

@@ -7,9 +7,6 @@
 namespace corvan::window {
 namespace {
 
-// The 256-colour indexes the program shows the PC colours 0-15 with.
-constexpr std::array<int, 16> kProgramIndexes = {16,  19, 34, 37, 124, 127, 130, 248,
-                                                 240, 63, 83, 87, 203, 207, 227, 231};
 // The PC colour of each ANSI colour 0-7 (black red green yellow blue
 // magenta cyan white); 8-15 are their bright forms.
 constexpr std::array<uint8_t, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -30,8 +27,8 @@ Rgb Xterm256Rgb(int index) {
 // The PC colour of a 256-colour index.
 uint8_t PcOfIndex(int index) {
   if (index < 16) return static_cast<uint8_t>(kPcOfAnsi[index & 7] + (index & 8));
-  for (size_t pc = 0; pc < kProgramIndexes.size(); ++pc) {
-    if (kProgramIndexes[pc] == index) return static_cast<uint8_t>(pc);
+  for (size_t pc = 0; pc < kXterm256NearestPc.size(); ++pc) {
+    if (kXterm256NearestPc[pc] == index) return static_cast<uint8_t>(pc);
   }
   return NearestPcColour(Xterm256Rgb(index));
 }
@@ -58,8 +55,8 @@ uint8_t PcColour(const VTermColor& colour) {
   if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return kDefaultBackground;
   if (VTERM_COLOR_IS_INDEXED(&colour)) return PcOfIndex(colour.indexed.idx);
   const Rgb rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
-  for (size_t pc = 0; pc < kProgramIndexes.size(); ++pc) {
-    if (Xterm256Rgb(kProgramIndexes[pc]) == rgb) return static_cast<uint8_t>(pc);
+  for (size_t pc = 0; pc < kXterm256NearestPc.size(); ++pc) {
+    if (Xterm256Rgb(kXterm256NearestPc[pc]) == rgb) return static_cast<uint8_t>(pc);
   }
   return NearestPcColour(rgb);
 }

@@ -9,15 +9,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/frame.h"
 #include "console/screen.h"
 
 namespace corvan {
 namespace {
 
-// Colour indexes of a 256-colour terminal nearest the 16 PC colours.
-constexpr std::array<short, 16> kXterm256 = {16,  19, 34, 37, 124, 127, 130, 248,
-                                             240, 63, 83, 87, 203, 207, 227, 231};
-constexpr short kXterm256Black = 16;
+constexpr short kXterm256Black = kXterm256NearestPc[0];
 // The colour of blank cells, drawn with the terminal's cleared colours.
 constexpr int kBlankColour = kBlankAttribute & 15;
 // ANSI colour numbers of the PC colours 0-7, in PC order.
@@ -28,7 +26,7 @@ constexpr std::array<short, 8> kAnsi = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
 // that many colours.
 void PairColours(int pc, int colours, short& foreground, short& background) {
   if (colours >= 256) {
-    foreground = kXterm256[pc];
+    foreground = static_cast<short>(kXterm256NearestPc[pc]);
     background = kXterm256Black;
   } else if (colours >= 16) {
     foreground = static_cast<short>(kAnsi[pc & 7] + (pc & 8));
