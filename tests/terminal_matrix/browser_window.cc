@@ -31,7 +31,9 @@ class BrowserWindow : public TerminalWindow {
   }
 
   // The driver runs the command in the page and says when it is ready,
-  // with the cell size the page's font gives.
+  // with the cell size the page's font gives, rounded as the terminal
+  // reports it, and the pixels of its text area of 80x25 cells (a cell is
+  // as wide as the font's advance, 8.43 pixels for its 14-pixel font).
   std::string Start(const std::vector<std::string>& command,
                     const std::vector<std::string>& environment) override {
     const std::string web = CORVAN_MATRIX_WEB;
@@ -71,9 +73,13 @@ class BrowserWindow : public TerminalWindow {
     if (!ready.starts_with("ready ")) {
       return "the browser did not start: " + ready + " " + ReadText(folder_ + "/terminal.log");
     }
-    int width = 0, height = 0;
-    if (std::sscanf(ready.c_str(), "ready %d %d", &width, &height) != 2) return "no cell size";
+    int width = 0, height = 0, screen_width = 0, screen_height = 0;
+    if (std::sscanf(ready.c_str(), "ready %d %d %d %d", &width, &height, &screen_width,
+                    &screen_height) != 4) {
+      return "no cell size: " + ready;
+    }
     cell_ = {width, height};
+    screen_ = {screen_width, screen_height};
     return "";
   }
 
@@ -88,6 +94,7 @@ class BrowserWindow : public TerminalWindow {
   }
 
   std::vector<std::pair<int, int>> CellSizes() const override { return {cell_}; }
+  std::vector<std::pair<int, int>> ScreenSizes() const override { return {screen_}; }
 
   std::string Logs() const override {
     return "browser: " + ReadText(folder_ + "/terminal.log").substr(0, 3000);
@@ -127,6 +134,7 @@ class BrowserWindow : public TerminalWindow {
   int from_driver_ = -1;
   std::string pending_;
   std::pair<int, int> cell_ = {8, 16};
+  std::pair<int, int> screen_ = {640, 400};
 };
 
 }  // namespace

@@ -12,8 +12,6 @@
 namespace corvan::matrix {
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
 // How near a filtered (blended) pixel must come to the colour it stands
 // for: far enough to tell a colour from black or from another hue, not
 // a PC colour from its bright variant.
@@ -46,7 +44,7 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance) {
 // beside it in the footprint.
 bool Agrees(const RgbPicture& shot, const RgbPicture& reference, const Placement& placement, int x,
             int y) {
-  const int width = kColumns * placement.cell_width, height = kRows * placement.cell_height;
+  const int width = placement.width, height = placement.height;
   const auto [x0, x1] = Footprint(x, width, reference.width);
   const auto [y0, y1] = Footprint(y, height, reference.height);
   int low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
@@ -81,19 +79,19 @@ bool Agrees(const RgbPicture& shot, const RgbPicture& reference, const Placement
 
 // Whether the cells at placement lie wholly inside the shot.
 bool Fits(const RgbPicture& shot, const Placement& placement) {
-  return placement.left + kColumns * placement.cell_width <= shot.width &&
-         placement.top + kRows * placement.cell_height <= shot.height;
+  return placement.left + placement.width <= shot.width &&
+         placement.top + placement.height <= shot.height;
 }
 
 }  // namespace
 
-// "2.31% of 224000 pixels differ (cells 8x14 at 2,2)".
+// "2.31% of 224000 pixels differ (5174; screen 640x350 at 2,2)".
 std::string MatchFigures::Describe() const {
   std::ostringstream text;
   text.precision(3);
   text << std::fixed << Percent() << "% of " << total << " pixels differ (" << differing
-       << "; cells " << placement.cell_width << "x" << placement.cell_height << " at "
-       << placement.left << "," << placement.top << ")";
+       << "; screen " << placement.width << "x" << placement.height << " at " << placement.left
+       << "," << placement.top << ")";
   return text.str();
 }
 
@@ -103,7 +101,7 @@ MatchFigures Compare(const RgbPicture& shot, const RgbPicture& reference,
   MatchFigures figures;
   figures.placement = placement;
   if (!Fits(shot, placement) || reference.width == 0 || reference.height == 0) return figures;
-  const int width = kColumns * placement.cell_width, height = kRows * placement.cell_height;
+  const int width = placement.width, height = placement.height;
   figures.total = width * height;
   if (differing_map != nullptr) {
     differing_map->width = width;
@@ -127,14 +125,13 @@ MatchFigures Compare(const RgbPicture& shot, const RgbPicture& reference,
   return figures;
 }
 
-// Sampled search over corners and cell sizes, then a full count.
+// Sampled search over corners and screen sizes, then a full count.
 std::optional<MatchFigures> BestMatch(const RgbPicture& shot, const RgbPicture& reference,
-                                      const std::vector<std::pair<int, int>>& cell_sizes,
+                                      const std::vector<std::pair<int, int>>& screen_sizes,
                                       int max_offset) {
   std::optional<Placement> best;
   int best_wrong = std::numeric_limits<int>::max();
-  for (const auto& [cell_width, cell_height] : cell_sizes) {
-    const int width = kColumns * cell_width, height = kRows * cell_height;
+  for (const auto& [width, height] : screen_sizes) {
     // The same sample of area pixels for every corner (a fixed sequence).
     std::vector<std::pair<int, int>> sample;
     uint32_t state = 12345;
@@ -147,7 +144,7 @@ std::optional<MatchFigures> BestMatch(const RgbPicture& shot, const RgbPicture& 
     }
     for (int top = 0; top <= max_offset; ++top) {
       for (int left = 0; left <= max_offset; ++left) {
-        const Placement placement{left, top, cell_width, cell_height};
+        const Placement placement{left, top, width, height};
         if (!Fits(shot, placement)) continue;
         int wrong = 0;
         for (const auto& [x, y] : sample) {

@@ -13,12 +13,13 @@
 
 namespace corvan::matrix {
 
-// Where the screen's cells lie in a screenshot.
+// Where the screen's cells lie in a screenshot: the top-left corner, and
+// the pixels the 80x25 cells take (the cells need not be whole pixels).
 struct Placement {
   int left = 0;
   int top = 0;
-  int cell_width = 8;
-  int cell_height = 14;
+  int width = 640;
+  int height = 350;
 };
 
 // The outcome of one comparison.
@@ -45,12 +46,12 @@ inline constexpr int kChannelTolerance = 40;
 MatchFigures Compare(const RgbPicture& shot, const RgbPicture& reference,
                      const Placement& placement, RgbPicture* differing_map = nullptr);
 
-// The placement where shot agrees best with reference: the cell sizes
-// given, the top-left corner anywhere up to max_offset pixels from the
-// shot's own; judged on a sample of pixels, then counted in full.
-// nullopt when no cell size fits into the shot.
+// The placement where shot agrees best with reference: the screen sizes
+// given (the pixels of 80x25 cells), the top-left corner anywhere up to
+// max_offset pixels from the shot's own; judged on a sample of pixels,
+// then counted in full. nullopt when no screen size fits into the shot.
 std::optional<MatchFigures> BestMatch(const RgbPicture& shot, const RgbPicture& reference,
-                                      const std::vector<std::pair<int, int>>& cell_sizes,
+                                      const std::vector<std::pair<int, int>>& screen_sizes,
                                       int max_offset);
 
 // Writes a picture as PNG; false when it cannot.

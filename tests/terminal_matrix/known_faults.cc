@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace corvan::matrix {
 namespace {
 
@@ -14,17 +16,8 @@ struct KnownFault {
   const char* why;
 };
 
-const KnownFault kKnownFaults[] = {
-    // xterm.js's image add-on (0.9) places the opaque tiles sent after the
-    // first frame beside their cells, one or two cells to the right of the
-    // cursor the program set; the whole frames it shows right. Cause not
-    // found (its cells are laid out on its own grid, which may not be the
-    // 8 pixels a cell it reports).
-    {"xtermjs", "welcome-after-viewer", "the changed cells' tiles land one or two cells right"},
-    {"xtermjs", "title", "the changed cells' tiles land one or two cells right"},
-    {"xtermjs", "split-boxes", "the changed cells' tiles land one or two cells right"},
-    {"xtermjs", "split-boxes-after-switch", "the changed cells' tiles land one or two cells right"},
-};
+// None known: an entry is a terminal's name, the screen's check and why.
+constexpr std::array<KnownFault, 0> kKnownFaults = {};
 
 }  // namespace
 

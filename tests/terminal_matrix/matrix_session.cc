@@ -159,7 +159,7 @@ class Walk {
         }
         const std::optional<MatchFigures> figures =
             placement_ ? Compare(*shot, *frame, *placement_)
-                       : BestMatch(*shot, *frame, window_->CellSizes(), kMostOffset);
+                       : BestMatch(*shot, *frame, window_->ScreenSizes(), kMostOffset);
         if (figures) {
           outcome.figures = *figures;
           if (figures->Percent() <= kMostPercentDiffering) {
@@ -184,7 +184,7 @@ class Walk {
   void Finish(std::map<Stage, StageOutcome>& stages) {
     if (!placement_ && !seen_.empty()) {
       const auto [left, top] = window_->Origin();
-      const auto [width, height] = window_->CellSizes().front();
+      const auto [width, height] = window_->ScreenSizes().front();
       placement_ = Placement{left, top, width, height};
     }
     for (const Seen& seen : seen_) {

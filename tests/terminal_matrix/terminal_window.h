@@ -29,6 +29,10 @@ class TerminalWindow {
   virtual bool Type(const std::string& key) = 0;
   // The cell sizes (width, height) the window's font may give.
   virtual std::vector<std::pair<int, int>> CellSizes() const = 0;
+  // The pixels (width, height) the screen's 80x25 cells may take: 80x25
+  // of each cell size, or as the terminal measures its text area where a
+  // cell is not a whole number of pixels.
+  virtual std::vector<std::pair<int, int>> ScreenSizes() const;
   // Where the cells start in a screenshot, as the terminal is set up here:
   // the figures of a run where no screen agreed are counted there.
   virtual std::pair<int, int> Origin() const { return {0, 0}; }

@@ -16,6 +16,13 @@ const std::vector<TerminalKind>& MatrixTerminals() {
   return kinds;
 }
 
+// 80x25 of each cell size.
+std::vector<std::pair<int, int>> TerminalWindow::ScreenSizes() const {
+  std::vector<std::pair<int, int>> sizes;
+  for (const auto& [width, height] : CellSizes()) sizes.emplace_back(80 * width, 25 * height);
+  return sizes;
+}
+
 std::unique_ptr<TerminalWindow> MakeTerminalWindow(const std::string& name,
                                                    const std::string& folder) {
   if (name == "foot") return MakeSwayWindow(folder);

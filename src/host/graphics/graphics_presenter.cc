@@ -19,28 +19,17 @@ namespace corvan {
 namespace {
 
 constexpr const char* kSnapshotVariable = "CORVAN_SNAPSHOT";
-constexpr int kDefaultCellWidth = 8;
-constexpr int kDefaultCellHeight = 14;
-
-// The sides of a believable character cell, in pixels.
-constexpr int kSmallestCell = 4;
-constexpr int kLargestCell = 64;
+// The console font whose cells make the PC's screen.
+constexpr int kPcCellHeight = 14;
 
 }  // namespace
 
-// Each side within the believable range.
-bool SaneCellSize(int width, int height) {
-  return width >= kSmallestCell && width <= kLargestCell && height >= kSmallestCell &&
-         height <= kLargestCell;
-}
-
-// Keeps the presentation and the reported cell.
-void GraphicsPresenter::Use(GraphicsKind kind, KittyUpdate kitty_update, int cell_width,
-                            int cell_height) {
+// Keeps the presentation and the terminal's pixels.
+void GraphicsPresenter::Use(GraphicsKind kind, KittyUpdate kitty_update,
+                            const TerminalPixels& told) {
   kind_ = kind;
   kitty_update_ = kitty_update;
-  cell_width_ = cell_width;
-  cell_height_ = cell_height;
+  told_ = told;
 }
 
 // Images need the console fonts and their module (PNG for kitty, sixel),
@@ -48,15 +37,14 @@ void GraphicsPresenter::Use(GraphicsKind kind, KittyUpdate kitty_update, int cel
 bool GraphicsPresenter::ShowsImages() {
   if (kind_ == GraphicsKind::kBraille) return false;
   const bool usable =
-      SystemFont(kDefaultCellHeight) != nullptr && SystemFont(8) != nullptr &&
+      SystemFont(kPcCellHeight) != nullptr && SystemFont(8) != nullptr &&
       (kind_ == GraphicsKind::kKitty ? PngEncoderAvailable() : SixelEncoderAvailable());
   if (!usable) kind_ = GraphicsKind::kBraille;
   return usable;
 }
 
 // Kitty images are stretched by the terminal; sixel images are fitted to
-// the terminal's cells here (the cell the terminal reports now, else the
-// one it answered at start, else 8x14), and no tile reaches its last row.
+// the screen's pixels here, and no tile reaches the terminal's last row.
 std::string GraphicsPresenter::ImageBytes(const Screen& screen, int fd) {
   const ConsoleFont* font = SystemFont(FrameCellHeight(screen));
   if (font == nullptr) return {};
@@ -67,23 +55,14 @@ std::string GraphicsPresenter::ImageBytes(const Screen& screen, int fd) {
     sent_frame_ = std::move(frame);
     return bytes;
   }
-  int cell_width = cell_width_, cell_height = cell_height_;
-  int terminal_rows = kRows;
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    terminal_rows = size.ws_row;
-    if (SaneCellSize(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row)) {
-      cell_width = size.ws_xpixel / size.ws_col;
-      cell_height = size.ws_ypixel / size.ws_row;
-    }
+  const bool sized = ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0;
+  const ScreenPixels pixels = ChooseScreenPixels(told_, sized ? &size : nullptr);
+  if (frame.width != pixels.width || frame.height != pixels.height) {
+    frame = FitFrame(frame, pixels.width, pixels.height);
   }
-  if (!SaneCellSize(cell_width, cell_height)) {
-    cell_width = kDefaultCellWidth;
-    cell_height = kDefaultCellHeight;
-  }
-  frame = FitFrameToCells(frame, cell_width, cell_height);
-  bytes = SixelTileSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame, cell_width, cell_height,
-                            terminal_rows);
+  bytes =
+      SixelTileSequence(sent_frame_ ? &*sent_frame_ : nullptr, frame, sized ? size.ws_row : kRows);
   sent_frame_ = std::move(frame);
   return bytes;
 }

@@ -13,21 +13,17 @@
 #include "console/frame.h"
 #include "console/screen.h"
 #include "host/graphics/kitty_image.h"
+#include "host/graphics/screen_pixels.h"
 
 namespace corvan {
 
 enum class GraphicsKind { kBraille, kSixel, kKitty };
 
-// True for a character cell the program believes a terminal about: each
-// side 4-64 pixels. Anything else counts as no answer.
-bool SaneCellSize(int width, int height);
-
 class GraphicsPresenter {
  public:
   // Takes the presentation chosen for the run, how kitty images are
-  // updated, and the character cell the terminal reported (0 when it did
-  // not).
-  void Use(GraphicsKind kind, KittyUpdate kitty_update, int cell_width, int cell_height);
+  // updated, and what the terminal told of its pixels.
+  void Use(GraphicsKind kind, KittyUpdate kitty_update, const TerminalPixels& told);
   GraphicsKind kind() const { return kind_; }
 
   // True when the screen's frame goes out as an image; falls back to
@@ -57,11 +53,10 @@ class GraphicsPresenter {
  private:
   GraphicsKind kind_ = GraphicsKind::kBraille;
   KittyUpdate kitty_update_ = KittyUpdate::kWholeFrames;
-  int cell_width_ = 0;
-  int cell_height_ = 0;
+  TerminalPixels told_;
   bool shown_ = false;
-  // The frame the terminal shows as an image (at the terminal's size for
-  // sixel), which the next one is compared with.
+  // The frame the terminal shows as an image (fitted to the screen's
+  // pixels for sixel), which the next one is compared with.
   std::optional<Frame> sent_frame_;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <numeric>
 
+#include "console/screen.h"
 #include "host/graphics/sixel_image.h"
 
 namespace corvan {
@@ -144,14 +145,20 @@ std::string EncodeOpaqueSixel(const Frame& frame, const CellRect& tile, int cell
 }
 
 // The tiles in sixel scrolling mode (each image stands at the cursor),
-// the cursor put at each tile's cell and kept around them all.
-std::string SixelTileSequence(const Frame* shown, const Frame& next, int cell_width,
-                              int cell_height, int terminal_rows) {
+// the cursor put at each tile's cell and kept around them all; tiles as
+// wide as the frame where its cells are not whole pixels wide, none where
+// they are not whole pixels high.
+std::string SixelTileSequence(const Frame* shown, const Frame& next, int terminal_rows) {
+  const bool whole_rows = next.height % kRows == 0;
+  const int cell_height = whole_rows ? next.height / kRows : next.height;
+  const int tile_width = next.width % kColumns == 0 ? next.width / kColumns : next.width;
   const bool same_size =
       shown != nullptr && shown->width == next.width && shown->height == next.height;
+  if (same_size && shown->pixels == next.pixels) return {};
   const int row_limit = std::min(next.height / cell_height, terminal_rows - 1);
   const std::optional<std::vector<CellRect>> tiles =
-      same_size ? ChangeTiles(*shown, next, cell_width, cell_height, row_limit) : std::nullopt;
+      same_size && whole_rows ? ChangeTiles(*shown, next, tile_width, cell_height, row_limit)
+                              : std::nullopt;
   if (!tiles) {
     const std::string whole = EncodeSixel(next);
     return whole.empty() ? std::string() : SixelAtTopLeft(whole);
@@ -162,7 +169,7 @@ std::string SixelTileSequence(const Frame* shown, const Frame& next, int cell_wi
       "7\x1b[?80l";
   for (const CellRect& tile : *tiles) {
     out += "\x1b[" + std::to_string(tile.row + 1) + ";" + std::to_string(tile.column + 1) + "H";
-    out += EncodeOpaqueSixel(next, tile, cell_width, cell_height);
+    out += EncodeOpaqueSixel(next, tile, tile_width, cell_height);
   }
   return out +
          "\x1b"

@@ -8,6 +8,13 @@
 // cells, so that no terminal rounds it into the cells below, and no tile
 // reaches the terminal's last row, under which an image scrolls the screen:
 // a change there is sent as the whole frame.
+//
+// The frame's size tells how its 80x25 cells divide it. Where a cell is
+// not a whole number of pixels wide (screen_pixels.h), a terminal places
+// an image at its cell's border rounded, and a tile would stand a pixel or
+// more beside its place, further at every cell: tiles then run from the
+// left edge, whole rows of cells. Where a cell is not a whole number of
+// pixels high, every change is sent as the whole frame.
 #pragma once
 
 #include <optional>
@@ -40,11 +47,10 @@ std::string EncodeOpaqueSixel(const Frame& frame, const CellRect& tile, int cell
                               int cell_height);
 
 // The bytes that bring the terminal from showing shown (nullptr: nothing,
-// or a frame of another size) to showing next, both sized to the
-// terminal's cells, on a terminal of terminal_rows rows: the whole frame
-// at the top-left corner, or the changed cells as tiles; empty when nothing
+// or a frame of another size) to showing next, both fitted to the screen's
+// pixels, on a terminal of terminal_rows rows: the whole frame at the
+// top-left corner, or the changed cells as tiles; empty when nothing
 // changed.
-std::string SixelTileSequence(const Frame* shown, const Frame& next, int cell_width,
-                              int cell_height, int terminal_rows);
+std::string SixelTileSequence(const Frame* shown, const Frame& next, int terminal_rows);
 
 }  // namespace corvan

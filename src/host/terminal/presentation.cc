@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "console/screen.h"
+
 namespace corvan {
 namespace {
 
@@ -76,8 +78,8 @@ Presentation ChoosePresentation(const char* setting, const TerminalEnvironment& 
     answer = probe();
     return answer;
   });
-  presentation.cell_width = answer.cell_width;
-  presentation.cell_height = answer.cell_height;
+  presentation.pixels = ToldPixels(answer.cell_width, answer.cell_height, answer.area_width,
+                                   answer.area_height, answer.columns, answer.rows);
   if (presentation.kind == GraphicsKind::kKitty) {
     presentation.kitty_update = ChooseKittyUpdate(answer, environment);
   }
@@ -86,14 +88,19 @@ Presentation ChoosePresentation(const char* setting, const TerminalEnvironment& 
 
 std::string PresentationText(const Presentation& presentation) {
   std::string text(KindName(presentation));
-  if (SaneCellSize(presentation.cell_width, presentation.cell_height)) {
-    text += "," + std::to_string(presentation.cell_width) + "x" +
-            std::to_string(presentation.cell_height);
+  const TerminalPixels& pixels = presentation.pixels;
+  if (SaneCellSize(pixels.cell_width, pixels.cell_height)) {
+    text += "," + std::to_string(pixels.cell_width) + "x" + std::to_string(pixels.cell_height);
+    if (pixels.screen_width > 0) {
+      text +=
+          "," + std::to_string(pixels.screen_width) + "x" + std::to_string(pixels.screen_height);
+    }
   }
   return text;
 }
 
-// A known kind, then optionally a sane cell size; nothing else.
+// A known kind, then optionally a sane cell size, then optionally the
+// screen's pixels, believable for 80x25 cells; nothing else.
 std::optional<Presentation> ParsePresentation(const char* text) {
   if (text == nullptr) return std::nullopt;
   const std::string_view value(text);
@@ -101,10 +108,10 @@ std::optional<Presentation> ParsePresentation(const char* text) {
   Presentation presentation;
   bool known = false;
   for (const Presentation candidate :
-       {Presentation{GraphicsKind::kKitty, KittyUpdate::kOneChunkEdits, 0, 0},
-        Presentation{GraphicsKind::kKitty, KittyUpdate::kWholeFrames, 0, 0},
-        Presentation{GraphicsKind::kSixel, KittyUpdate::kWholeFrames, 0, 0},
-        Presentation{GraphicsKind::kBraille, KittyUpdate::kWholeFrames, 0, 0}}) {
+       {Presentation{GraphicsKind::kKitty, KittyUpdate::kOneChunkEdits, {}},
+        Presentation{GraphicsKind::kKitty, KittyUpdate::kWholeFrames, {}},
+        Presentation{GraphicsKind::kSixel, KittyUpdate::kWholeFrames, {}},
+        Presentation{GraphicsKind::kBraille, KittyUpdate::kWholeFrames, {}}}) {
     if (KindName(candidate) == kind) {
       presentation = candidate;
       known = true;
@@ -112,14 +119,17 @@ std::optional<Presentation> ParsePresentation(const char* text) {
   }
   if (!known) return std::nullopt;
   if (kind.size() == value.size()) return presentation;
-  int width = 0, height = 0, length = 0;
-  const std::string cell(value.substr(kind.size() + 1));
-  if (std::sscanf(cell.c_str(), "%3dx%3d%n", &width, &height, &length) != 2 ||
-      static_cast<size_t>(length) != cell.size() || !SaneCellSize(width, height)) {
+  TerminalPixels& pixels = presentation.pixels;
+  int length = 0;
+  const std::string sizes(value.substr(kind.size() + 1));
+  const int read =
+      std::sscanf(sizes.c_str(), "%3dx%3d%n,%5dx%5d%n", &pixels.cell_width, &pixels.cell_height,
+                  &length, &pixels.screen_width, &pixels.screen_height, &length);
+  if ((read != 2 && read != 4) || static_cast<size_t>(length) != sizes.size() ||
+      !SaneCellSize(pixels.cell_width, pixels.cell_height) ||
+      (read == 4 && !SaneCellSize(pixels.screen_width / kColumns, pixels.screen_height / kRows))) {
     return std::nullopt;
   }
-  presentation.cell_width = width;
-  presentation.cell_height = height;
   return presentation;
 }
 

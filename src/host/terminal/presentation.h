@@ -1,6 +1,7 @@
 // The presentation of the graphics modes for a session: kitty graphics
 // (whole frames, or one-chunk edits besides where the terminal applies
-// them reliably), sixel or braille, with the cell size the terminal told.
+// them reliably), sixel or braille, with the cell and screen sizes the
+// terminal told.
 // It is chosen once, when the session's first run starts in a graphics
 // mode, and travels across every program switch in CORVAN_PRESENTATION,
 // so that the program started by a switch never asks the terminal again
@@ -31,9 +32,9 @@ inline constexpr const char* kPresentationVariable = "CORVAN_PRESENTATION";
 struct Presentation {
   GraphicsKind kind = GraphicsKind::kBraille;
   KittyUpdate kitty_update = KittyUpdate::kWholeFrames;
-  // The cell size the terminal told (4-64 pixels a side), or 0.
-  int cell_width = 0;
-  int cell_height = 0;
+  // The cell size (4-64 pixels a side) and the pixels of 80x25 cells that
+  // the terminal told; 0 for what it did not.
+  TerminalPixels pixels;
   bool operator==(const Presentation&) const = default;
 };
 
@@ -63,7 +64,8 @@ Presentation ChoosePresentation(const char* setting, const TerminalEnvironment& 
                                 const std::function<ProbeAnswer()>& probe, bool& probed);
 
 // The presentation as the variable holds it: "kitty-edits,8x14",
-// "kitty", "sixel,6x13", "braille".
+// "kitty", "sixel,6x13", "sixel,8x16,674x400" (cell, then screen),
+// "braille".
 std::string PresentationText(const Presentation& presentation);
 
 // Reads the variable's value; nullopt when missing or malformed.

@@ -165,8 +165,7 @@ void TerminalHost::ChooseGraphicsOnce(bool graphics_at_start) {
     }
     input_.Push(answer.other);
   }
-  graphics_.Use(presentation->kind, presentation->kitty_update, presentation->cell_width,
-                presentation->cell_height);
+  graphics_.Use(presentation->kind, presentation->kitty_update, presentation->pixels);
 }
 
 // Restores the terminal to the state the program found it in.

@@ -2,6 +2,7 @@
 #include "host/terminal/terminal_probe.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ namespace {
 constexpr int kSixelAttribute = 4;
 // The cell-size report: CSI 6 ; height ; width t.
 constexpr int kCellSizeReport = 6;
+// The text-area report: CSI 4 ; height ; width t.
+constexpr int kAreaSizeReport = 4;
+// The largest text area believed, in pixels a side.
+constexpr int kLargestArea = 1 << 15;
 // The kitty graphics reply to the query: G i=31 ; OK.
 constexpr std::string_view kKittyReplyStart = "Gi=31";
 constexpr std::string_view kKittyOk = ";OK";
@@ -44,6 +49,12 @@ void ReadAnswer(const ControlSequence& sequence, ProbeAnswer& answer) {
     const bool sane = SaneCellSize(numbers[2], numbers[1]);
     answer.cell_height = sane ? numbers[1] : 0;
     answer.cell_width = sane ? numbers[2] : 0;
+  } else if (sequence.final_byte == 't' && sequence.private_marker == 0 && numbers.size() == 3 &&
+             numbers[0] == kAreaSizeReport) {
+    const bool sane = numbers[1] > 0 && numbers[1] <= kLargestArea && numbers[2] > 0 &&
+                      numbers[2] <= kLargestArea;
+    answer.area_height = sane ? numbers[1] : 0;
+    answer.area_width = sane ? numbers[2] : 0;
   } else if (sequence.final_byte == 'c' && sequence.private_marker == '>' && numbers.size() >= 2) {
     answer.secondary_type = numbers[0];
     answer.secondary_version = numbers[1];
@@ -127,7 +138,13 @@ ProbeAnswer ProbeTerminal(int in_fd, int out_fd, int deadline_ms, bool inside_sy
         write(out_fd, kBeginSynchronizedUpdate.data(), kBeginSynchronizedUpdate.size());
   }
   if (terminal) tcsetattr(in_fd, TCSANOW, &saved);
-  return ParseProbeAnswer(bytes);
+  ProbeAnswer answer = ParseProbeAnswer(bytes);
+  winsize size{};
+  if (ioctl(out_fd, TIOCGWINSZ, &size) == 0) {
+    answer.columns = size.ws_col;
+    answer.rows = size.ws_row;
+  }
+  return answer;
 }
 
 // Forced kinds win; auto never asks inside tmux.

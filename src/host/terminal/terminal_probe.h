@@ -1,14 +1,15 @@
 // Which way a terminal shows the graphics modes. CORVAN_GRAPHICS chooses:
 // "kitty", "sixel" or "braille" force one; "auto" (or unset, or anything
 // else) asks the terminal once, at start, whether it takes kitty graphics
-// (the protocol's own query), for its cell size, its name and version
-// (XTVERSION), its secondary and its primary device attributes, and takes
-// kitty graphics when it says OK, sixel when the attributes name it,
-// braille otherwise and always inside tmux. The name and the secondary
-// attributes tell how kitty graphics are best sent (presentation.h). The question and its
-// answers are plain escape sequences on the terminal's file descriptors,
-// read until a short deadline and framed by the input framer; each kind of
-// answer is read in ReadAnswer.
+// (the protocol's own query), for its cell and text area sizes, its name
+// and version (XTVERSION), its secondary and its primary device
+// attributes, and takes kitty graphics when it says OK, sixel when the
+// attributes name it, braille otherwise and always inside tmux. The name
+// and the secondary attributes tell how kitty graphics are best sent
+// (presentation.h). The question and its answers are plain escape
+// sequences on the terminal's file descriptors, read until a short
+// deadline and framed by the input framer; each kind of answer is read in
+// ReadAnswer.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,13 @@ struct ProbeAnswer {
   // is 4-64 pixels; else 0.
   int cell_width = 0;
   int cell_height = 0;
+  // The text area in pixels, when the terminal told it; else 0. With the
+  // terminal's size in cells when it was asked (0 when unknown), it tells
+  // the cell's width where that is not a whole number of pixels.
+  int area_width = 0;
+  int area_height = 0;
+  int columns = 0;
+  int rows = 0;
   // The terminal's name and version as it reports them (XTVERSION), for
   // example "kitty(0.26.5)" or "XTerm(379)"; empty when it did not.
   std::string version;
@@ -45,10 +53,10 @@ struct ProbeAnswer {
 };
 
 // The question: kitty graphics (a query for a 1x1 image, id 31), the cell
-// size in pixels, the name and version, the secondary device attributes,
+// and text area sizes in pixels, the name and version, the secondary device attributes,
 // then the primary ones, which every terminal answers, last.
 inline constexpr std::string_view kProbeQuestion =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[>0q\x1b[>c\x1b[c";
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[14t\x1b[>0q\x1b[>c\x1b[c";
 
 // Reads the answers out of what the terminal sent.
 ProbeAnswer ParseProbeAnswer(std::string_view bytes);

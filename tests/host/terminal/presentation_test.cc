@@ -86,7 +86,8 @@ TEST(PresentationTest, ChoosesOnceAndSaysWhetherItAsked) {
   bool probed = false;
   const Presentation chosen = ChoosePresentation(
       "auto", {}, [&] { return ++asked, kitty; }, probed);
-  EXPECT_EQ(chosen, (Presentation{GraphicsKind::kKitty, KittyUpdate::kOneChunkEdits, 9, 18}));
+  EXPECT_EQ(chosen,
+            (Presentation{GraphicsKind::kKitty, KittyUpdate::kOneChunkEdits, {9, 18, 0, 0}}));
   EXPECT_TRUE(probed);
   EXPECT_EQ(asked, 1);
 
@@ -95,14 +96,31 @@ TEST(PresentationTest, ChoosesOnceAndSaysWhetherItAsked) {
   EXPECT_EQ(in_tmux.kind, GraphicsKind::kBraille);
   EXPECT_FALSE(probed);
   EXPECT_EQ(asked, 1);
+
+  // xterm.js, 100 columns of 8.43 pixels: the cell told rounded, the text
+  // area as it is, scaled to the screen's 80 columns.
+  ProbeAnswer web;
+  web.complete = web.sixel = true;
+  web.cell_width = 8;
+  web.cell_height = 16;
+  web.area_width = 843;
+  web.area_height = 480;
+  web.columns = 100;
+  web.rows = 30;
+  const Presentation sixel = ChoosePresentation(
+      "auto", {}, [&] { return web; }, probed);
+  EXPECT_EQ(sixel,
+            (Presentation{GraphicsKind::kSixel, KittyUpdate::kWholeFrames, {8, 16, 674, 400}}));
+  EXPECT_EQ(PresentationText(sixel), "sixel,8x16,674x400");
 }
 
 TEST(PresentationTest, CrossesTheSwitchInTheEnvironment) {
   const std::vector<std::pair<Presentation, std::string>> round_trips = {
-      {{GraphicsKind::kKitty, KittyUpdate::kOneChunkEdits, 8, 16}, "kitty-edits,8x16"},
-      {{GraphicsKind::kKitty, KittyUpdate::kWholeFrames, 0, 0}, "kitty"},
-      {{GraphicsKind::kSixel, KittyUpdate::kWholeFrames, 6, 13}, "sixel,6x13"},
-      {{GraphicsKind::kBraille, KittyUpdate::kWholeFrames, 0, 0}, "braille"},
+      {{GraphicsKind::kKitty, KittyUpdate::kOneChunkEdits, {8, 16, 0, 0}}, "kitty-edits,8x16"},
+      {{GraphicsKind::kKitty, KittyUpdate::kWholeFrames, {}}, "kitty"},
+      {{GraphicsKind::kSixel, KittyUpdate::kWholeFrames, {6, 13, 0, 0}}, "sixel,6x13"},
+      {{GraphicsKind::kSixel, KittyUpdate::kWholeFrames, {8, 16, 674, 400}}, "sixel,8x16,674x400"},
+      {{GraphicsKind::kBraille, KittyUpdate::kWholeFrames, {}}, "braille"},
   };
   for (const auto& [presentation, text] : round_trips) {
     SCOPED_TRACE(text);
@@ -110,7 +128,9 @@ TEST(PresentationTest, CrossesTheSwitchInTheEnvironment) {
     EXPECT_EQ(ParsePresentation(text.c_str()), presentation);
   }
   for (const char* malformed : {"", "pixels", "sixel,", "sixel,8", "sixel,8x14x2", "sixel,100x100",
-                                "sixel,3x14", "kitty,8x14junk", "Sixel", " sixel"}) {
+                                "sixel,3x14", "kitty,8x14junk", "Sixel", " sixel", "sixel,8x16,",
+                                "sixel,8x16,674", "sixel,8x16,674x400x1", "sixel,8x16,100x100",
+                                "sixel,8x16,-674x400", "sixel,8x16,674x400junk"}) {
     SCOPED_TRACE(malformed);
     EXPECT_FALSE(ParsePresentation(malformed).has_value());
   }

@@ -53,6 +53,32 @@ TEST(TerminalProbeTest, ReadsTheAnswers) {
   }
 }
 
+// The text area's pixels beside the cell's: xterm.js rounds a cell of a
+// fractional width but tells the text area as it is.
+TEST(TerminalProbeTest, ReadsTheTextAreaReport) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int area_width, area_height, cell_width;
+  };
+  const std::vector<Case> cases = {
+      {"xterm.js", "\x1b[6;16;8t\x1b[4;400;674t\x1b[?62;4c", 674, 400, 8},
+      {"the area alone", "\x1b[4;350;640t\x1b[?62;4c", 640, 350, 0},
+      {"an empty area is no answer", "\x1b[4;0;0t\x1b[?62;4c", 0, 0, 0},
+      {"a huge area is no answer", "\x1b[4;400;99999t\x1b[?62;4c", 0, 0, 0},
+      {"the size in characters is not the area", "\x1b[8;25;80t\x1b[?62;4c", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProbeAnswer answer = ParseProbeAnswer(c.bytes);
+    EXPECT_TRUE(answer.complete);
+    EXPECT_EQ(answer.area_width, c.area_width);
+    EXPECT_EQ(answer.area_height, c.area_height);
+    EXPECT_EQ(answer.cell_width, c.cell_width);
+    EXPECT_EQ(answer.other, "");
+  }
+}
+
 TEST(TerminalProbeTest, ReadsTheKittyGraphicsReply) {
   struct Case {
     const char* name;

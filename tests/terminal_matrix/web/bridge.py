@@ -1,14 +1,14 @@
 """A pseudo-terminal between xterm.js and a program: the program's output
 goes to standard output, standard input goes to the program. The size is
-80x25 cells of the pixel size given. Ends when the program ends."""
+80x25 cells, without pixels, as the pseudo-terminals of web terminals
+(ttyd, node-pty before pixel sizes) are: the program asks the terminal.
+Ends when the program ends."""
 import fcntl, os, pty, select, struct, sys, termios
 
-cell_width, cell_height = int(sys.argv[1]), int(sys.argv[2])
 pid, master = pty.fork()
 if pid == 0:
-    os.execvp(sys.argv[3], sys.argv[3:])
-fcntl.ioctl(master, termios.TIOCSWINSZ,
-            struct.pack("HHHH", 25, 80, 80 * cell_width, 25 * cell_height))
+    os.execvp(sys.argv[1], sys.argv[1:])
+fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
 inputs = [master, sys.stdin.fileno()]
 while True:
     ready, _, _ = select.select(inputs, [], [])

@@ -3,7 +3,8 @@
 // commands on standard input, one a line, answering each with a line:
 //   key NAME    types a key (puppeteer's names: b, Escape, Space)
 //   shot PATH   writes a PNG screenshot of the page's top-left 1100x700
-// The first line out is "ready CELLWIDTH CELLHEIGHT".
+// The first line out is "ready CELLWIDTH CELLHEIGHT SCREENWIDTH SCREENHEIGHT":
+// the cell rounded, as the terminal reports it, and the text area.
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { dirname, join } from 'node:path';
@@ -23,15 +24,15 @@ let program = null;
 await page.exposeFunction('typed', (data) => { if (program) program.stdin.write(data); });
 await page.goto('file://' + join(here, 'page.html'));
 await page.waitForFunction('window.term !== undefined');
-const cell = await page.evaluate(() => {
-  const dimensions = window.term._core._renderService.dimensions.css.cell;
-  return [Math.round(dimensions.width), Math.round(dimensions.height)];
+const [cell, screen] = await page.evaluate(() => {
+  const { cell, canvas } = window.term._core._renderService.dimensions.css;
+  return [[Math.round(cell.width), Math.round(cell.height)],
+          [Math.round(canvas.width), Math.round(canvas.height)]];
 });
 
 // Output is written in arrival order, each piece after the one before.
 let writing = Promise.resolve();
-program = spawn('python3', [join(here, 'bridge.py'), String(cell[0]), String(cell[1]),
-                            ...process.argv.slice(2)],
+program = spawn('python3', [join(here, 'bridge.py'), ...process.argv.slice(2)],
                 { stdio: ['pipe', 'pipe', 'inherit'] });
 program.stdout.on('data', (chunk) => {
   const bytes = Array.from(chunk);
@@ -40,7 +41,7 @@ program.stdout.on('data', (chunk) => {
 });
 program.on('exit', () => { program = null; });
 
-process.stdout.write(`ready ${cell[0]} ${cell[1]}\n`);
+process.stdout.write(`ready ${cell[0]} ${cell[1]} ${screen[0]} ${screen[1]}\n`);
 for await (const line of createInterface({ input: process.stdin })) {
   const [command, argument] = [line.slice(0, line.indexOf(' ')), line.slice(line.indexOf(' ') + 1)];
   try {
