@@ -51,16 +51,6 @@ std::string PathProblem(const fs::path& path, uid_t user, bool sticky_allowed) {
   return {};
 }
 
-// The names in folder; an unreadable folder reports its error.
-std::vector<std::string> NamesIn(const fs::path& folder, std::error_code& error) {
-  std::vector<std::string> names;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    names.push_back(entry->path().filename().string());
-  }
-  return names;
-}
-
 }  // namespace
 
 // Checks the folder and its ancestors, then each session file present.

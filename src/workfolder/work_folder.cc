@@ -14,16 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names in folder; empty when it cannot be read.
-std::vector<std::string> NamesIn(const fs::path& folder, std::error_code& error) {
-  std::vector<std::string> names;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    names.push_back(entry->path().filename().string());
-  }
-  return names;
-}
-
 // What a link to nothing at path lacks, or empty when path is no such link.
 std::string MissingTarget(const fs::path& path) {
   std::error_code error;

@@ -179,6 +179,16 @@ class PosixFile : public OpenFile {
 
 }  // namespace
 
+// Every entry's name, read until the end or the first error.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder, std::error_code& error) {
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    names.push_back(entry->path().filename().string());
+  }
+  return names;
+}
+
 // Picks the exact name, else the first case-insensitive match in byte order.
 std::string MatchName(std::string_view name, std::vector<std::string> names) {
   std::sort(names.begin(), names.end());

@@ -7,8 +7,10 @@
 // most.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "ports/file_service.h"
@@ -28,6 +30,10 @@ class PosixFiles : public FileService {
  private:
   int lock_wait_ms_;
 };
+
+// The names of the entries of folder; error tells why it could not be read
+// (the names read until then are kept).
+std::vector<std::string> NamesIn(const std::filesystem::path& folder, std::error_code& error);
 
 // The entry of names that name stands for, or empty when none matches.
 std::string MatchName(std::string_view name, std::vector<std::string> names);
