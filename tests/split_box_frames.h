@@ -1,5 +1,6 @@
 // The composed frames of the split-box animation as a terminal is shown
-// them, for the tests and the benchmark of frames sent by change.
+// them, for the tests and the benchmark of frames sent by change, and the
+// count of pixels a picture rebuilt from what was sent gets wrong.
 #pragma once
 
 #include <vector>
@@ -25,6 +26,15 @@ class FrameRecorder : public HeadlessHost {
  private:
   std::vector<Frame> frames_;
 };
+
+// Counts the pixels where a picture, as a terminal was sent it, is not the
+// frame in the PC palette.
+inline int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
+  int wrong = 0;
+  for (size_t i = 0; i < frame.pixels.size(); ++i)
+    wrong += picture[i] != kPcPalette[frame.pixels[i]];
+  return wrong;
+}
 
 // The frames of the split-box animation in mode 9, from the cleared screen on.
 inline std::vector<Frame> SplitBoxFrames() {

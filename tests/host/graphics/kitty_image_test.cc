@@ -22,14 +22,6 @@
 namespace corvan {
 namespace {
 
-// Counts the pixels where a picture is not the frame in the PC palette.
-int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
-  int wrong = 0;
-  for (size_t i = 0; i < frame.pixels.size(); ++i)
-    wrong += picture[i] != kPcPalette[frame.pixels[i]];
-  return wrong;
-}
-
 // Each way of updating the image, the split boxes rebuilt from the
 // commands sent: whole frames only, or one-chunk edits besides (every edit
 // one escape sequence, never chunked); the bytes stay within 250,000.

@@ -27,14 +27,6 @@
 namespace corvan {
 namespace {
 
-// Counts the pixels where a picture is not the frame in the PC palette.
-int WrongPixels(const std::vector<Rgb>& picture, const Frame& frame) {
-  int wrong = 0;
-  for (size_t i = 0; i < frame.pixels.size(); ++i)
-    wrong += picture[i] != kPcPalette[frame.pixels[i]];
-  return wrong;
-}
-
 // Reads a tile sequence back: each tile's place (from the cursor move
 // before it) and picture, pasted into shown; fails on a tile that leaves a
 // pixel unpainted, is not whole cells (of cell_width, or the frame's whole
