@@ -1,5 +1,9 @@
 // foot under sway's headless Wayland backend, software rendered: keys
-// typed through the virtual keyboard (wtype), screenshots with grim.
+// typed through the virtual keyboard (wtype), screenshots with grim. sway
+// refuses root: run as root, the tests start it as nobody, from a folder
+// of its own in /tmp (the build folder may lie where nobody cannot go, in
+// a folder made by mktemp), and foot, the program and the tools as
+// themselves, clients of its socket.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,30 +45,34 @@ constexpr const char* kShotArea = "0,0 1100x700";
 class SwayWindow : public TerminalWindow {
  public:
   explicit SwayWindow(std::string folder) : folder_(std::move(folder)) {}
-  ~SwayWindow() override { Stop(compositor_); }
+  ~SwayWindow() override {
+    Stop(terminal_);
+    Stop(compositor_);
+    std::error_code error;
+    if (!sway_folder_.empty()) fs::remove_all(sway_folder_, error);
+  }
 
-  // sway starts foot itself, from a configuration of the test's own: one
-  // window filling the output, no borders or gaps, foot's 8x14 Terminus.
+  // sway from a configuration of the test's own (one window filling the
+  // output, no borders or gaps), then foot with its 8x14 Terminus.
   std::string Start(const std::vector<std::string>& command,
                     const std::vector<std::string>& environment) override {
-    const std::string runtime = folder_ + "/runtime";
+    char pattern[] = "/tmp/corvan-sway-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return "no folder for sway";
+    sway_folder_ = pattern;
+    const std::string runtime = sway_folder_ + "/runtime";
     fs::create_directories(runtime);
     chmod(runtime.c_str(), 0700);
-    std::string foot = "exec foot -o pad=0x0 -o font=Terminus:pixelsize=14 -o dpi-aware=no";
-    for (const std::string& word : command) foot += " '" + word + "'";
-    std::ofstream(folder_ + "/sway.conf")
+    std::ofstream(sway_folder_ + "/sway.conf")
         << "output * resolution 1280x1024 position 0 0 bg #000000 solid_color\n"
         << "default_border none\ndefault_floating_border none\ngaps inner 0\n"
-        << "seat * hide_cursor 100\n"
-        << foot << "\n";
-    HandOver(folder_);
-    std::vector<std::string> all = environment;
-    all.insert(all.end(),
-               {"XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
-                "WLR_RENDERER=pixman", "HOME=" + folder_ + "/home",
-                "XDG_CONFIG_HOME=" + folder_ + "/home/.config"});
-    compositor_ = Spawn(AsUser({"sway", "--unsupported-gpu", "-c", folder_ + "/sway.conf"}), all,
-                        folder_ + "/terminal.log");
+        << "seat * hide_cursor 100\n";
+    HandOver(sway_folder_);
+    compositor_ =
+        Spawn(AsUser({"sway", "--unsupported-gpu", "-c", sway_folder_ + "/sway.conf"}),
+              {"XDG_RUNTIME_DIR=" + runtime, "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+               "WLR_RENDERER=pixman", "HOME=" + sway_folder_ + "/home",
+               "XDG_CONFIG_HOME=" + sway_folder_ + "/home/.config"},
+              folder_ + "/terminal.log");
     if (compositor_ <= 0) return "sway could not be started";
     // The compositor's socket, once it is there.
     const std::optional<std::string> socket = Await<std::string>(
@@ -79,6 +87,15 @@ class SwayWindow : public TerminalWindow {
     if (!socket)
       return "sway did not start: " + ReadText(folder_ + "/terminal.log").substr(0, 2000);
     client_environment_ = {"XDG_RUNTIME_DIR=" + runtime, "WAYLAND_DISPLAY=" + *socket};
+    std::vector<std::string> foot = {
+        "foot", "-o", "pad=0x0", "-o", "font=Terminus:pixelsize=14", "-o", "dpi-aware=no"};
+    foot.insert(foot.end(), command.begin(), command.end());
+    std::vector<std::string> all = environment;
+    all.insert(all.end(), client_environment_.begin(), client_environment_.end());
+    all.insert(all.end(),
+               {"HOME=" + folder_ + "/home", "XDG_CONFIG_HOME=" + folder_ + "/home/.config"});
+    terminal_ = Spawn(foot, all, folder_ + "/terminal.log");
+    if (terminal_ <= 0) return "foot could not be started";
     return "";
   }
 
@@ -110,8 +127,10 @@ class SwayWindow : public TerminalWindow {
 
  private:
   std::string folder_;
+  std::string sway_folder_;  // sway's configuration, home and socket
   std::vector<std::string> client_environment_;
   pid_t compositor_ = -1;
+  pid_t terminal_ = -1;
 };
 
 }  // namespace
